@@ -1,0 +1,124 @@
+#include "Virelo/foundation/Text.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <memory>
+
+namespace virelo::text {
+
+namespace {
+
+icu::UnicodeString fromUtf8(std::string_view input) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(input.data(), static_cast<int32_t>(input.size())));
+}
+
+std::string toUtf8(const icu::UnicodeString& value) {
+    std::string out;
+    value.toUTF8String(out);
+    return out;
+}
+
+// The C locale maps to en_US_POSIX, whose collation is plain code-point order; users with no
+// locale set still expect case-insensitive ordering, so fall back to the root rules there.
+icu::Locale currentLocale() {
+    icu::Locale locale = icu::Locale::getDefault();
+    if (std::string_view(locale.getName()) == "en_US_POSIX")
+        return icu::Locale::getRoot();
+    return locale;
+}
+
+bool isWhiteSpaceOrNewline(UChar32 c) {
+    return u_isUWhiteSpace(c) != 0;
+}
+
+} // namespace
+
+std::string trimmed(std::string_view input) {
+    icu::UnicodeString value = fromUtf8(input);
+    int32_t start = 0;
+    int32_t end = value.length();
+    while (start < end) {
+        UChar32 c = value.char32At(start);
+        if (!isWhiteSpaceOrNewline(c))
+            break;
+        start += U16_LENGTH(c);
+    }
+    while (end > start) {
+        int32_t last = value.moveIndex32(end, -1);
+        if (!isWhiteSpaceOrNewline(value.char32At(last)))
+            break;
+        end = last;
+    }
+    return toUtf8(value.tempSubStringBetween(start, end));
+}
+
+std::string folded(std::string_view input) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status))
+        return lowercased(input);
+
+    icu::UnicodeString decomposed = nfd->normalize(fromUtf8(input), status);
+    if (U_FAILURE(status))
+        return lowercased(input);
+    icu::UnicodeString stripped;
+    for (int32_t i = 0; i < decomposed.length();) {
+        UChar32 c = decomposed.char32At(i);
+        if (u_charType(c) != U_NON_SPACING_MARK)
+            stripped.append(c);
+        i += U16_LENGTH(c);
+    }
+    stripped.toLower(currentLocale());
+    stripped.foldCase();
+    icu::UnicodeString composed = nfc->normalize(stripped, status);
+    return toUtf8(U_SUCCESS(status) ? composed : stripped);
+}
+
+std::string comparisonKey(std::string_view input) {
+    return folded(trimmed(input));
+}
+
+std::size_t graphemeCount(std::string_view input) {
+    icu::UnicodeString value = fromUtf8(input);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> it(
+        icu::BreakIterator::createCharacterInstance(currentLocale(), status));
+    if (U_FAILURE(status))
+        return static_cast<std::size_t>(value.countChar32());
+    it->setText(value);
+    std::size_t count = 0;
+    it->first();
+    while (it->next() != icu::BreakIterator::DONE)
+        ++count;
+    return count;
+}
+
+int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(currentLocale(), status));
+    if (U_FAILURE(status)) {
+        std::string la = lowercased(a), lb = lowercased(b);
+        return la < lb ? -1 : (la > lb ? 1 : 0);
+    }
+    collator->setStrength(icu::Collator::SECONDARY);
+    UCollationResult result = collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+                                                    icu::StringPiece(b.data(), static_cast<int32_t>(b.size())),
+                                                    status);
+    if (U_FAILURE(status))
+        return 0;
+    return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
+}
+
+std::string lowercased(std::string_view input) {
+    icu::UnicodeString value = fromUtf8(input);
+    value.toLower(currentLocale());
+    return toUtf8(value);
+}
+
+} // namespace virelo::text

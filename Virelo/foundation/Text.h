@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace virelo {
+
+// Text helpers over UTF-8 strings. Invalid UTF-8 is read with replacement characters.
+namespace text {
+
+// Strips Unicode white space and line breaks at both ends.
+std::string trimmed(std::string_view input);
+
+// Folds case and diacritics in the current locale, so "Ärger" and "arger" compare equal.
+std::string folded(std::string_view input);
+
+// trimmed(), then folded(): the form in which titles, roles and subroles are compared.
+std::string comparisonKey(std::string_view input);
+
+// User-perceived characters (extended grapheme clusters).
+std::size_t graphemeCount(std::string_view input);
+
+// Localized case-insensitive ordering: negative, zero or positive like strcmp.
+int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b);
+
+// Lower-cased in the current locale (the same-name test of layout names).
+std::string lowercased(std::string_view input);
+
+} // namespace text
+} // namespace virelo
