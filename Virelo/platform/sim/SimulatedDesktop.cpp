@@ -58,3 +58,92 @@ void SimulatedDesktop::removeWindow(std::int64_t number) {
 }
 
 } // namespace virelo
+
+// ---- System notifications and key events ------------------------------------------------------
+
+namespace virelo {
+
+NotificationObserverToken SimulatedDesktop::addObserver(const NotificationName& notification, EventLoop& loop,
+                                                        std::function<void()> callback) {
+    NotificationObserverToken token{notification.center, ++nextObserverId_};
+    notificationObservers_.push_back({token, notification.name, &loop, std::make_shared<bool>(true),
+                                      std::make_shared<std::function<void()>>(std::move(callback))});
+    return token;
+}
+
+void SimulatedDesktop::removeObserver(const NotificationObserverToken& token) {
+    std::erase_if(notificationObservers_, [&](const NotificationObserver& o) {
+        if (o.token != token)
+            return false;
+        *o.alive = false;
+        return true;
+    });
+}
+
+void SimulatedDesktop::postNotification(const NotificationName& notification) {
+    for (const auto& observer : notificationObservers_) {
+        if (observer.token.center != notification.center || observer.name != notification.name)
+            continue;
+        observer.loop->post([alive = observer.alive, callback = observer.callback] {
+            if (*alive)
+                (*callback)();
+        });
+    }
+}
+
+std::size_t SimulatedDesktop::observerCount(const NotificationName& notification) const {
+    return static_cast<std::size_t>(std::count_if(
+        notificationObservers_.begin(), notificationObservers_.end(), [&](const NotificationObserver& o) {
+            return o.token.center == notification.center && o.name == notification.name;
+        }));
+}
+
+std::optional<KeyMonitorToken>
+SimulatedDesktop::addSystemWideKeyDownMonitor(std::function<void(const KeyEvent&)> handler) {
+    if (refusesKeyMonitors_)
+        return std::nullopt;
+    KeyMonitorToken token{++nextKeyMonitorId_};
+    keyMonitors_.push_back({token, std::move(handler), nullptr});
+    return token;
+}
+
+std::optional<KeyMonitorToken>
+SimulatedDesktop::addApplicationKeyDownMonitor(std::function<bool(const KeyEvent&)> handler) {
+    if (refusesKeyMonitors_)
+        return std::nullopt;
+    KeyMonitorToken token{++nextKeyMonitorId_};
+    keyMonitors_.push_back({token, nullptr, std::move(handler)});
+    return token;
+}
+
+void SimulatedDesktop::removeMonitor(const KeyMonitorToken& token) {
+    std::erase_if(keyMonitors_, [&](const KeyMonitor& m) { return m.token == token; });
+}
+
+void SimulatedDesktop::pressKeyInOtherApplication(KeyEvent event) {
+    // Copy first: a handler may add or remove monitors.
+    auto monitors = keyMonitors_;
+    for (const auto& monitor : monitors)
+        if (monitor.observe)
+            monitor.observe(event);
+}
+
+bool SimulatedDesktop::pressKeyInApplication(KeyEvent event) {
+    auto monitors = keyMonitors_;
+    for (const auto& monitor : monitors)
+        if (monitor.intercept && monitor.intercept(event))
+            return false;
+    return true;
+}
+
+std::size_t SimulatedDesktop::systemWideKeyMonitorCount() const {
+    return static_cast<std::size_t>(std::count_if(keyMonitors_.begin(), keyMonitors_.end(),
+                                                  [](const KeyMonitor& m) { return bool(m.observe); }));
+}
+
+std::size_t SimulatedDesktop::applicationKeyMonitorCount() const {
+    return static_cast<std::size_t>(std::count_if(keyMonitors_.begin(), keyMonitors_.end(),
+                                                  [](const KeyMonitor& m) { return bool(m.intercept); }));
+}
+
+} // namespace virelo

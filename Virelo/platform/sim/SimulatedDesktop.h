@@ -1,9 +1,12 @@
 #pragma once
 
+#include "Virelo/platform/KeyEventMonitors.h"
+#include "Virelo/platform/NotificationCenter.h"
 #include "Virelo/platform/Screens.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,7 +36,9 @@ struct SimulatedWindow {
 
 // One scriptable in-memory desktop implementing every platform interface, for tests.
 // Windows are kept front to back: the first window is the frontmost.
-class SimulatedDesktop final : public Screens {
+class SimulatedDesktop final : public Screens,
+                               public NotificationCenter,
+                               public KeyEventMonitors {
 public:
     struct Screen {
         ScreenDescription description;
@@ -58,10 +63,56 @@ public:
     const std::vector<SimulatedWindow>& windows() const { return windows_; }
     const std::vector<SimulatedApplication>& applications() const { return applications_; }
 
+    // ---- System notifications and key events --------------------------------------------------
+    // NotificationCenter
+    NotificationObserverToken addObserver(const NotificationName& notification, EventLoop& loop,
+                                          std::function<void()> callback) override;
+    void removeObserver(const NotificationObserverToken& token) override;
+    // KeyEventMonitors
+    std::optional<KeyMonitorToken>
+    addSystemWideKeyDownMonitor(std::function<void(const KeyEvent&)> handler) override;
+    std::optional<KeyMonitorToken>
+    addApplicationKeyDownMonitor(std::function<bool(const KeyEvent&)> handler) override;
+    void removeMonitor(const KeyMonitorToken& token) override;
+
+    // Scripting: posts one delivery per observer of the notification on the observer's loop.
+    void postNotification(const NotificationName& notification);
+    std::size_t observerCount(const NotificationName& notification) const;
+    // A key-down while another application has the focus: the system-wide monitors observe it.
+    void pressKeyInOtherApplication(KeyEvent event);
+    // A key-down inside this application: true when it reached the focused control, false when a
+    // monitor consumed it.
+    bool pressKeyInApplication(KeyEvent event);
+    std::size_t systemWideKeyMonitorCount() const;
+    std::size_t applicationKeyMonitorCount() const;
+    // How many monitors were ever installed, to tell a fresh pair from a kept one.
+    std::uint64_t keyMonitorsInstalled() const { return nextKeyMonitorId_; }
+    // While set, adding a key monitor fails the way a system without input access does.
+    void setRefusesKeyMonitors(bool refuses) { refusesKeyMonitors_ = refuses; }
+
 private:
     std::vector<Screen> screens_;
     std::vector<SimulatedApplication> applications_;
     std::vector<SimulatedWindow> windows_;
+
+    // ---- System notifications and key events
+    struct NotificationObserver {
+        NotificationObserverToken token;
+        std::string name;
+        EventLoop* loop;
+        std::shared_ptr<bool> alive;
+        std::shared_ptr<std::function<void()>> callback;
+    };
+    struct KeyMonitor {
+        KeyMonitorToken token;
+        std::function<void(const KeyEvent&)> observe;   // system-wide
+        std::function<bool(const KeyEvent&)> intercept; // application-wide
+    };
+    std::vector<NotificationObserver> notificationObservers_;
+    std::uint64_t nextObserverId_ = 0;
+    std::vector<KeyMonitor> keyMonitors_;
+    std::uint64_t nextKeyMonitorId_ = 0;
+    bool refusesKeyMonitors_ = false;
 };
 
 } // namespace virelo
