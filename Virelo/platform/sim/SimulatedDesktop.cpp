@@ -57,6 +57,40 @@ void SimulatedDesktop::removeWindow(std::int64_t number) {
     std::erase_if(windows_, [&](const SimulatedWindow& w) { return w.number == number; });
 }
 
+// ---- WindowServer ----
+
+std::vector<WindowDescription> SimulatedDesktop::onScreenWindows() const {
+    if (injectedWindowDescriptions_)
+        return *injectedWindowDescriptions_;
+    std::vector<WindowDescription> out;
+    for (const auto& w : windows_) {
+        if (!w.onScreen)
+            continue;
+        out.push_back({
+            .number = w.number,
+            .ownerName = w.ownerName,
+            .bounds = WindowServerBounds{w.frame.x, w.frame.y, w.frame.width, w.frame.height},
+            .name = w.title,
+            .isOnScreen = true,
+            .ownerPID = w.pid,
+        });
+    }
+    return out;
+}
+
+void SimulatedDesktop::injectWindowDescriptions(std::optional<std::vector<WindowDescription>> descriptions) {
+    injectedWindowDescriptions_ = std::move(descriptions);
+}
+
+// ---- Workspace ----
+
+std::optional<RunningApplication> SimulatedDesktop::runningApplication(std::int32_t processIdentifier) const {
+    for (const auto& app : applications_)
+        if (app.pid == processIdentifier && !app.terminated)
+            return RunningApplication{app.pid, app.bundleIdentifier, app.localizedName};
+    return std::nullopt;
+}
+
 } // namespace virelo
 
 // ---- System notifications and key events ------------------------------------------------------

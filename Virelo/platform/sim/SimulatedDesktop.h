@@ -3,6 +3,8 @@
 #include "Virelo/platform/KeyEventMonitors.h"
 #include "Virelo/platform/NotificationCenter.h"
 #include "Virelo/platform/Screens.h"
+#include "Virelo/platform/WindowServer.h"
+#include "Virelo/platform/Workspace.h"
 
 #include <cstdint>
 #include <map>
@@ -38,7 +40,9 @@ struct SimulatedWindow {
 // Windows are kept front to back: the first window is the frontmost.
 class SimulatedDesktop final : public Screens,
                                public NotificationCenter,
-                               public KeyEventMonitors {
+                               public KeyEventMonitors,
+                               public WindowServer,
+                               public Workspace {
 public:
     struct Screen {
         ScreenDescription description;
@@ -90,6 +94,17 @@ public:
     // While set, adding a key monitor fails the way a system without input access does.
     void setRefusesKeyMonitors(bool refuses) { refusesKeyMonitors_ = refuses; }
 
+    // ---- WindowServer ----
+    // The on-screen windows of the model, front to back, each described with every field.
+    std::vector<WindowDescription> onScreenWindows() const override;
+    // Replaces what onScreenWindows() reports (malformed or partial descriptions included) until
+    // cleared with an absent value; the model itself is left alone.
+    void injectWindowDescriptions(std::optional<std::vector<WindowDescription>> descriptions);
+
+    // ---- Workspace ----
+    // A terminated application is not running.
+    std::optional<RunningApplication> runningApplication(std::int32_t processIdentifier) const override;
+
 private:
     std::vector<Screen> screens_;
     std::vector<SimulatedApplication> applications_;
@@ -113,6 +128,9 @@ private:
     std::vector<KeyMonitor> keyMonitors_;
     std::uint64_t nextKeyMonitorId_ = 0;
     bool refusesKeyMonitors_ = false;
+
+    // ---- WindowServer ----
+    std::optional<std::vector<WindowDescription>> injectedWindowDescriptions_;
 };
 
 } // namespace virelo

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace virelo {
+
+// A running application as the workspace knows it.
+struct RunningApplication {
+    std::int32_t processIdentifier = 0;
+    std::optional<std::string> bundleIdentifier{}; // absent when the application has none
+    std::optional<std::string> localizedName{};
+
+    bool operator==(const RunningApplication&) const = default;
+};
+
+// The running applications of the session and what can be done with them.
+class Workspace {
+public:
+    virtual ~Workspace() = default;
+    // The application running with that process id; absent when none does (also once it ended).
+    virtual std::optional<RunningApplication> runningApplication(std::int32_t processIdentifier) const = 0;
+};
+
+} // namespace virelo
