@@ -37,7 +37,8 @@ private:
 };
 
 // An observable value. Every assignment notifies, also when the value is unchanged; callers that
-// want change-only publishing compare first.
+// want change-only publishing compare first. Subscribing is const, so an owner can hand out a const
+// reference that can be watched but not assigned.
 template <typename T> class Published {
 public:
     using Callback = std::function<void(const T&)>;
@@ -65,13 +66,13 @@ public:
     }
 
     // Synchronous: fn runs inside each later assignment.
-    Subscription subscribe(Callback fn) {
+    Subscription subscribe(Callback fn) const {
         return add([fn = std::move(fn)](const T& value) { fn(value); }, nullptr);
     }
 
     // Delivered on the loop: fn hears the current value, then every assignment, each in a task
     // of its own that carries the value assigned at that moment.
-    Subscription subscribe(EventLoop& loop, Callback fn) {
+    Subscription subscribe(EventLoop& loop, Callback fn) const {
         auto alive = std::make_shared<bool>(true);
         auto shared = std::make_shared<Callback>(std::move(fn));
         auto deliver = [&loop, alive, shared](const T& value) {
@@ -98,7 +99,7 @@ private:
         std::vector<Subscriber> subscribers;
     };
 
-    Subscription add(std::function<void(const T&)> deliver, std::shared_ptr<bool> alive) {
+    Subscription add(std::function<void(const T&)> deliver, std::shared_ptr<bool> alive) const {
         if (!alive)
             alive = std::make_shared<bool>(true);
         std::uint64_t id = state_->nextId++;
