@@ -1,0 +1,82 @@
+#include "Virelo/data/DisplaySnapshotProvider.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace virelo {
+
+namespace {
+
+bool isFinite(const Rect& r) {
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
+}
+
+bool isUsableUnion(const Rect& u) {
+    return isFinite(u) && u.width > 0 && u.height > 0;
+}
+
+} // namespace
+
+std::int64_t DisplaySnapshotProvider::scaleBucket(double backingScaleFactor) {
+    if (!std::isfinite(backingScaleFactor))
+        return 1;
+    // Bounds that are exactly representable as doubles, so the conversion below is defined.
+    constexpr double lowest = -9223372036854775808.0;
+    constexpr double highest = 9223372036854774784.0;
+    return static_cast<std::int64_t>(std::clamp(std::round(backingScaleFactor), lowest, highest));
+}
+
+std::string DisplaySnapshotProvider::stableIdentifier(std::uint32_t displayNumber) const {
+    DisplayHardware hardware = screens_->displayHardware(displayNumber);
+    return std::to_string(hardware.vendorNumber) + "-" + std::to_string(hardware.modelNumber) + "-" +
+           std::to_string(hardware.serialNumber);
+}
+
+DisplaySnapshotCollection DisplaySnapshotProvider::currentSnapshot() const {
+    std::vector<ScreenDescription> screens = screens_->screens();
+    DisplaySnapshotCollection collection;
+    if (screens.empty())
+        return collection;
+
+    std::optional<Rect> united;
+    for (const auto& screen : screens) {
+        if (!isFinite(screen.frame))
+            continue;
+        united = united ? united->united(screen.frame) : screen.frame;
+    }
+    // A union that overflowed, or has no area, cannot place anything: everyone fills it.
+    bool usable = united && isUsableUnion(*united);
+
+    collection.displays.reserve(screens.size());
+    for (const auto& screen : screens) {
+        DisplaySnapshot display;
+        const Rect& f = screen.frame;
+        display.normalizedFrame = {0, 0, 1, 1};
+        if (usable && isFinite(f)) {
+            const Rect& u = *united;
+            Rect normalized{(f.minX() - u.minX()) / u.width, (f.minY() - u.minY()) / u.height,
+                            f.width / u.width, f.height / u.height};
+            if (isFinite(normalized))
+                display.normalizedFrame = DisplayFrame::from(normalized);
+        }
+        if (isFinite(screen.visibleFrame))
+            display.visibleFrame = DisplayFrame::from(screen.visibleFrame);
+        display.scaleBucket = scaleBucket(screen.backingScaleFactor);
+        if (screen.displayNumber) {
+            DisplayHardware hardware = screens_->displayHardware(*screen.displayNumber);
+            display.stableID = stableIdentifier(*screen.displayNumber);
+            display.pixelSizeBucket =
+                std::to_string(hardware.pixelsWide) + "x" + std::to_string(hardware.pixelsHigh);
+            display.isInternal = hardware.isBuiltin;
+        }
+        collection.displays.push_back(std::move(display));
+    }
+
+    std::stable_sort(
+        collection.displays.begin(), collection.displays.end(),
+        [](const DisplaySnapshot& a, const DisplaySnapshot& b) { return a.fallbackID() < b.fallbackID(); });
+    return collection;
+}
+
+} // namespace virelo
