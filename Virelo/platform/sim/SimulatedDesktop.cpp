@@ -180,4 +180,203 @@ std::size_t SimulatedDesktop::applicationKeyMonitorCount() const {
                                                   [](const KeyMonitor& m) { return bool(m.intercept); }));
 }
 
+// ---- Accessibility ----
+
+bool SimulatedDesktop::isProcessTrusted() {
+    trustChecks_.push_back(std::nullopt);
+    return processTrusted_;
+}
+
+bool SimulatedDesktop::isProcessTrusted(const AXTrustOptions& options) {
+    trustChecks_.push_back(options);
+    return processTrusted_;
+}
+
+AXElement SimulatedDesktop::systemWideElement() {
+    return {AXElement::Kind::systemWide, 0, 0};
+}
+
+AXElement SimulatedDesktop::applicationElement(std::int32_t pid) {
+    return {AXElement::Kind::application, pid, 0};
+}
+
+AXElement SimulatedDesktop::windowElement(std::int64_t number) const {
+    for (const auto& w : windows_)
+        if (w.number == number)
+            return {AXElement::Kind::window, w.pid, number};
+    return {AXElement::Kind::window, 0, number};
+}
+
+void SimulatedDesktop::setProcessTrusted(bool trusted) {
+    processTrusted_ = trusted;
+}
+
+void SimulatedDesktop::setAccessibilityAvailable(bool available) {
+    accessibilityAvailable_ = available;
+}
+
+void SimulatedDesktop::setFocusedApplication(std::optional<std::int32_t> pid, std::optional<std::int64_t> window) {
+    focusedPid_ = pid;
+    focusedWindow_ = window;
+}
+
+void SimulatedDesktop::replaceRead(const AXElement& element, std::string attribute, AXCopyResult answer) {
+    AXReplacementKey key{element, std::move(attribute)};
+    std::erase_if(readReplacements_, [&](const auto& entry) { return entry.first == key; });
+    readReplacements_.emplace_back(std::move(key), std::move(answer));
+}
+
+void SimulatedDesktop::replaceSet(const AXElement& element, std::string attribute, AXError result) {
+    AXReplacementKey key{element, std::move(attribute)};
+    std::erase_if(setReplacements_, [&](const auto& entry) { return entry.first == key; });
+    setReplacements_.emplace_back(std::move(key), result);
+}
+
+void SimulatedDesktop::clearAccessibilityReplacements() {
+    readReplacements_.clear();
+    setReplacements_.clear();
+}
+
+void SimulatedDesktop::setAccessibilityCallHook(std::function<void(const AXCallRecord&)> hook) {
+    accessibilityCallHook_ = std::move(hook);
+}
+
+template <typename T>
+const T* SimulatedDesktop::findReplacement(const std::vector<std::pair<AXReplacementKey, T>>& table,
+                                           const AXElement& element, std::string_view attribute) const {
+    auto find = [&](const AXElement& scope) -> const T* {
+        for (const auto& [key, value] : table)
+            if (key.element == scope && key.attribute == attribute)
+                return &value;
+        return nullptr;
+    };
+    if (const T* own = find(element))
+        return own;
+    if (element.kind == AXElement::Kind::window)
+        return find({AXElement::Kind::application, element.pid, 0});
+    return nullptr;
+}
+
+void SimulatedDesktop::recordAccessibilityCall(AXCallRecord::Kind kind, const AXElement& element,
+                                               std::string_view attribute) {
+    AXCallRecord record{kind, element, std::string(attribute)};
+    accessibilityCalls_.push_back(record);
+    // Copied first: the hook may replace itself.
+    if (auto hook = accessibilityCallHook_)
+        hook(record);
+}
+
+bool SimulatedDesktop::applicationExists(std::int32_t pid) const {
+    for (const auto& app : applications_)
+        if (app.pid == pid && !app.terminated)
+            return true;
+    return std::any_of(windows_.begin(), windows_.end(), [&](const SimulatedWindow& w) { return w.pid == pid; });
+}
+
+AXCopyResult SimulatedDesktop::copyAttributeValue(const AXElement& element, std::string_view attribute) {
+    recordAccessibilityCall(AXCallRecord::Kind::read, element, attribute);
+    if (!accessibilityAvailable_)
+        return {AXError::apiDisabled, std::nullopt};
+    if (const AXCopyResult* replaced = findReplacement(readReplacements_, element, attribute))
+        return *replaced;
+    return readModel(element, attribute);
+}
+
+AXError SimulatedDesktop::setAttributeValue(const AXElement& element, std::string_view attribute,
+                                            const AXValue& value) {
+    recordAccessibilityCall(AXCallRecord::Kind::set, element, attribute);
+    if (!accessibilityAvailable_)
+        return AXError::apiDisabled;
+    if (const AXError* replaced = findReplacement(setReplacements_, element, attribute);
+        replaced && *replaced != AXError::success)
+        return *replaced;
+    return setModel(element, attribute, value);
+}
+
+AXCopyResult SimulatedDesktop::readModel(const AXElement& element, std::string_view attribute) {
+    auto text = [](const std::string& value) -> AXCopyResult {
+        if (value.empty())
+            return {AXError::noValue, std::nullopt};
+        return {AXError::success, AXValue(value)};
+    };
+    switch (element.kind) {
+    case AXElement::Kind::systemWide:
+        if (attribute == axattr::focusedApplication) {
+            if (!focusedPid_)
+                return {AXError::noValue, std::nullopt};
+            return {AXError::success, AXValue(applicationElement(*focusedPid_))};
+        }
+        return {AXError::attributeUnsupported, std::nullopt};
+    case AXElement::Kind::application: {
+        if (!applicationExists(element.pid))
+            return {AXError::invalidUIElement, std::nullopt};
+        if (attribute == axattr::windows) {
+            AXValue::List list;
+            for (const auto& w : windows_)
+                if (w.pid == element.pid)
+                    list.emplace_back(AXElement{AXElement::Kind::window, w.pid, w.number});
+            return {AXError::success, AXValue(std::move(list))};
+        }
+        if (attribute == axattr::focusedWindow) {
+            const SimulatedWindow* focused = focusedWindow_ ? window(*focusedWindow_) : nullptr;
+            if (focusedPid_ != element.pid || !focused || focused->pid != element.pid)
+                return {AXError::noValue, std::nullopt};
+            return {AXError::success, AXValue(windowElement(focused->number))};
+        }
+        if (attribute == axattr::role)
+            return {AXError::success, AXValue("AXApplication")};
+        if (attribute == axattr::title) {
+            const SimulatedApplication* app = application(element.pid);
+            return text(app && app->localizedName ? *app->localizedName : std::string());
+        }
+        return {AXError::attributeUnsupported, std::nullopt};
+    }
+    case AXElement::Kind::window: {
+        const SimulatedWindow* w = window(element.windowId);
+        if (!w || w->pid != element.pid)
+            return {AXError::invalidUIElement, std::nullopt};
+        if (attribute == axattr::position)
+            return {AXError::success, AXValue(AXPoint{w->frame.x, w->frame.y})};
+        if (attribute == axattr::size)
+            return {AXError::success, AXValue(AXSize{w->frame.width, w->frame.height})};
+        if (attribute == axattr::title)
+            return text(w->title);
+        if (attribute == axattr::role)
+            return text(w->role);
+        if (attribute == axattr::subrole)
+            return text(w->subrole);
+        return {AXError::attributeUnsupported, std::nullopt};
+    }
+    }
+    return {AXError::failure, std::nullopt};
+}
+
+AXError SimulatedDesktop::setModel(const AXElement& element, std::string_view attribute, const AXValue& value) {
+    if (element.kind != AXElement::Kind::window) {
+        if (element.kind == AXElement::Kind::application && !applicationExists(element.pid))
+            return AXError::invalidUIElement;
+        return AXError::attributeUnsupported;
+    }
+    SimulatedWindow* w = window(element.windowId);
+    if (!w || w->pid != element.pid)
+        return AXError::invalidUIElement;
+    if (attribute == axattr::position) {
+        auto point = value.point();
+        if (!point)
+            return AXError::illegalArgument;
+        w->frame.x = point->x;
+        w->frame.y = point->y;
+        return AXError::success;
+    }
+    if (attribute == axattr::size) {
+        auto size = value.size();
+        if (!size)
+            return AXError::illegalArgument;
+        w->frame.width = size->width;
+        w->frame.height = size->height;
+        return AXError::success;
+    }
+    return AXError::attributeUnsupported;
+}
+
 } // namespace virelo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Virelo/platform/Accessibility.h"
 #include "Virelo/platform/KeyEventMonitors.h"
 #include "Virelo/platform/NotificationCenter.h"
 #include "Virelo/platform/Screens.h"
@@ -7,6 +8,7 @@
 #include "Virelo/platform/Workspace.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,13 +38,24 @@ struct SimulatedWindow {
     std::string subrole = "AXStandardWindow";
 };
 
+// One Accessibility call the simulated desktop answered.
+struct AXCallRecord {
+    enum class Kind { read, set };
+    Kind kind = Kind::read;
+    AXElement element;
+    std::string attribute;
+
+    bool operator==(const AXCallRecord&) const = default;
+};
+
 // One scriptable in-memory desktop implementing every platform interface, for tests.
 // Windows are kept front to back: the first window is the frontmost.
 class SimulatedDesktop final : public Screens,
                                public NotificationCenter,
                                public KeyEventMonitors,
                                public WindowServer,
-                               public Workspace {
+                               public Workspace,
+                               public Accessibility {
 public:
     struct Screen {
         ScreenDescription description;
@@ -105,6 +118,40 @@ public:
     // A terminated application is not running.
     std::optional<RunningApplication> runningApplication(std::int32_t processIdentifier) const override;
 
+    // ---- Accessibility ----
+    // An application's "AXWindows" are its windows in desktop order; "AXPosition" and "AXSize"
+    // read and set the window's frame; "AXTitle", "AXRole" and "AXSubrole" read the window's
+    // fields, an empty one having no value. Elements of vanished windows or of processes without
+    // an application or window answer invalidUIElement.
+    bool isProcessTrusted() override;
+    bool isProcessTrusted(const AXTrustOptions& options) override;
+    AXElement systemWideElement() override;
+    AXElement applicationElement(std::int32_t pid) override;
+    AXCopyResult copyAttributeValue(const AXElement& element, std::string_view attribute) override;
+    AXError setAttributeValue(const AXElement& element, std::string_view attribute, const AXValue& value) override;
+
+    AXElement windowElement(std::int64_t number) const;
+    // Only the answer of the trust checks (default true); reads and sets are not affected.
+    void setProcessTrusted(bool trusted);
+    // When false every read and set answers apiDisabled, as without access (default true).
+    void setAccessibilityAvailable(bool available);
+    // The options of every trust check in call order; absent for a check without options.
+    const std::vector<std::optional<AXTrustOptions>>& trustChecks() const { return trustChecks_; }
+    // The application the system-wide element reports as focused and the window that
+    // application reports as its focused one; both absent by default.
+    void setFocusedApplication(std::optional<std::int32_t> pid, std::optional<std::int64_t> window = std::nullopt);
+    // Replaces the answer to reads of the attribute on the element; a replacement on an
+    // application element also holds for each of its windows, unless the window has its own.
+    void replaceRead(const AXElement& element, std::string attribute, AXCopyResult answer);
+    // Sets of the attribute answer the code; any code but success leaves the model unchanged.
+    // Scoped like replaceRead.
+    void replaceSet(const AXElement& element, std::string attribute, AXError result);
+    void clearAccessibilityReplacements();
+    // Called before every read and set is answered; it may change the desktop.
+    void setAccessibilityCallHook(std::function<void(const AXCallRecord&)> hook);
+    const std::vector<AXCallRecord>& accessibilityCalls() const { return accessibilityCalls_; }
+    void clearAccessibilityCalls() { accessibilityCalls_.clear(); }
+
 private:
     std::vector<Screen> screens_;
     std::vector<SimulatedApplication> applications_;
@@ -131,6 +178,30 @@ private:
 
     // ---- WindowServer ----
     std::optional<std::vector<WindowDescription>> injectedWindowDescriptions_;
+
+    // ---- Accessibility ----
+    struct AXReplacementKey {
+        AXElement element;
+        std::string attribute;
+        bool operator==(const AXReplacementKey&) const = default;
+    };
+    template <typename T>
+    const T* findReplacement(const std::vector<std::pair<AXReplacementKey, T>>& table, const AXElement& element,
+                             std::string_view attribute) const;
+    void recordAccessibilityCall(AXCallRecord::Kind kind, const AXElement& element, std::string_view attribute);
+    bool applicationExists(std::int32_t pid) const;
+    AXCopyResult readModel(const AXElement& element, std::string_view attribute);
+    AXError setModel(const AXElement& element, std::string_view attribute, const AXValue& value);
+
+    bool processTrusted_ = true;
+    bool accessibilityAvailable_ = true;
+    std::vector<std::optional<AXTrustOptions>> trustChecks_;
+    std::optional<std::int32_t> focusedPid_;
+    std::optional<std::int64_t> focusedWindow_;
+    std::vector<std::pair<AXReplacementKey, AXCopyResult>> readReplacements_;
+    std::vector<std::pair<AXReplacementKey, AXError>> setReplacements_;
+    std::function<void(const AXCallRecord&)> accessibilityCallHook_;
+    std::vector<AXCallRecord> accessibilityCalls_;
 };
 
 } // namespace virelo
