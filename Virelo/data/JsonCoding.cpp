@@ -61,6 +61,17 @@ template <> std::int64_t decode<std::int64_t>(const Json& value) {
     throw DecodingError("", "expected an integer");
 }
 
+template <> std::uint64_t decode<std::uint64_t>(const Json& value) {
+    if (value.is_number_unsigned())
+        return value.get<std::uint64_t>();
+    if (value.is_number_float()) {
+        double d = value.get<double>();
+        if (std::isfinite(d) && std::trunc(d) == d && d >= 0 && d < 1.8446744073709552e19)
+            return static_cast<std::uint64_t>(d);
+    }
+    throw DecodingError("", "expected a non-negative integer");
+}
+
 template <> Uuid decode<Uuid>(const Json& value) {
     auto text = decode<std::string>(value);
     auto id = Uuid::parse(text);

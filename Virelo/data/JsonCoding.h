@@ -46,6 +46,7 @@ template <> bool decode<bool>(const Json& value);
 template <> std::string decode<std::string>(const Json& value);
 template <> double decode<double>(const Json& value);
 template <> std::int64_t decode<std::int64_t>(const Json& value);
+template <> std::uint64_t decode<std::uint64_t>(const Json& value); // non-negative integers only
 template <> Uuid decode<Uuid>(const Json& value);
 template <> Date decode<Date>(const Json& value);
 

@@ -1,0 +1,169 @@
+#include "Virelo/data/SavedLayout.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace virelo;
+using json::Json;
+
+namespace {
+
+const Uuid kLayoutID = *Uuid::parse("0F8FAD5B-D9CB-469F-A165-70867728950E");
+const Uuid kProfileID = *Uuid::parse("7C9E6679-7425-40DE-944B-E07FC1F90AE7");
+const Uuid kEntryID = *Uuid::parse("16FD2706-8BAF-433B-82EB-8C7FADA847DA");
+
+SavedLayoutEntry bareEntry(const Uuid& id, SavedLayoutFrame frame) {
+    SavedLayoutEntry entry;
+    entry.id = id;
+    entry.frame = frame;
+    return entry;
+}
+
+SavedLayout sampleLayout() {
+    return SavedLayout{
+        .id = kLayoutID,
+        .profileID = kProfileID,
+        .name = "Work",
+        .kind = SavedLayoutKind::appSpecific,
+        .entries = {SavedLayoutEntry{.id = kEntryID,
+                                     .bundleIdentifier = "org.example.editor",
+                                     .appName = "Editor",
+                                     .windowTitle = "notes.txt",
+                                     .windowRole = "AXWindow",
+                                     .windowSubrole = "AXStandardWindow",
+                                     .displayIdentifier = "1-2-3",
+                                     .frame = {10, 20, 800, 600},
+                                     .normalizedFrame = SavedLayoutFrame{0.25, 0, 0.5, 1},
+                                     .slotIndex = 0}},
+        .savedDisplays = std::vector<SavedDisplay>{{"1-2-3", {0, 25, 1920, 1055}, true}},
+        .createdAt = dateFromUnixSeconds(1740816900),
+        .updatedAt = dateFromUnixSeconds(1740816960),
+    };
+}
+
+// Applies `edit` to the JSON of the sample layout and decodes the result.
+template <typename Edit> SavedLayout decodeEdited(Edit edit) {
+    Json object = toJson(sampleLayout());
+    edit(object);
+    return json::decode<SavedLayout>(object);
+}
+
+} // namespace
+
+TEST(SavedLayout, AbsentAndEmptyDisplayListsStayDistinct) {
+    SavedLayout absent = sampleLayout();
+    absent.savedDisplays.reset();
+    Json encoded = toJson(absent);
+    EXPECT_FALSE(encoded.contains("savedDisplays"));
+    EXPECT_EQ(json::decode<SavedLayout>(encoded), absent);
+
+    SavedLayout empty = sampleLayout();
+    empty.savedDisplays = std::vector<SavedDisplay>{};
+    encoded = toJson(empty);
+    EXPECT_EQ(encoded["savedDisplays"], Json::array());
+    SavedLayout decoded = json::decode<SavedLayout>(encoded);
+    ASSERT_TRUE(decoded.savedDisplays.has_value());
+    EXPECT_TRUE(decoded.savedDisplays->empty());
+
+    EXPECT_EQ(json::decode<SavedLayout>(toJson(sampleLayout())), sampleLayout());
+}
+
+TEST(SavedLayout, MinimalEntryWritesOnlyIdAndFrame) {
+    Json encoded = toJson(bareEntry(kEntryID, {1, 2, 3, 4}));
+    EXPECT_EQ(
+        encoded.dump(),
+        R"({"frame":{"height":4.0,"width":3.0,"x":1.0,"y":2.0},"id":"16FD2706-8BAF-433B-82EB-8C7FADA847DA"})");
+}
+
+TEST(SavedLayout, NullOptionalsAndUnknownKeysDecodeAsAbsent) {
+    SavedLayout decoded = decodeEdited([](Json& object) {
+        object["entries"][0]["windowTitle"] = nullptr;
+        object["entries"][0]["slotIndex"] = nullptr;
+        object["entries"][0]["somethingNew"] = "x";
+        object["savedDisplays"] = nullptr;
+        object["version"] = 3;
+    });
+    EXPECT_FALSE(decoded.entries[0].windowTitle);
+    EXPECT_FALSE(decoded.entries[0].slotIndex);
+    EXPECT_FALSE(decoded.savedDisplays);
+    EXPECT_EQ(decoded.entries[0].appName, "Editor");
+}
+
+TEST(SavedLayout, KindIsCaseSensitive) {
+    EXPECT_EQ(savedLayoutKindFromRaw("generic"), SavedLayoutKind::generic);
+    EXPECT_EQ(savedLayoutKindFromRaw("appSpecific"), SavedLayoutKind::appSpecific);
+    for (const char* raw : {"appspecific", "AppSpecific", "appSpecifiC", "Generic", "generic ", ""}) {
+        SCOPED_TRACE(raw);
+        EXPECT_FALSE(savedLayoutKindFromRaw(raw));
+        EXPECT_THROW(decodeEdited([&](Json& object) { object["kind"] = raw; }), json::DecodingError);
+    }
+}
+
+TEST(SavedLayout, MissingRequiredKeysAndWrongTypesFailWithTheirPath) {
+    struct Case {
+        const char* path; // where the error must point
+        void (*edit)(Json&);
+    };
+    const Case cases[] = {
+        {"id", [](Json& o) { o.erase("id"); }},
+        {"profileID", [](Json& o) { o["profileID"] = nullptr; }},
+        {"name", [](Json& o) { o.erase("name"); }},
+        {"kind", [](Json& o) { o.erase("kind"); }},
+        {"entries", [](Json& o) { o.erase("entries"); }},
+        {"createdAt", [](Json& o) { o.erase("createdAt"); }},
+        {"updatedAt", [](Json& o) { o.erase("updatedAt"); }},
+        {"entries[0].id", [](Json& o) { o["entries"][0].erase("id"); }},
+        {"entries[0].frame", [](Json& o) { o["entries"][0].erase("frame"); }},
+        {"entries[0].frame.height", [](Json& o) { o["entries"][0]["frame"].erase("height"); }},
+        {"savedDisplays[0].isInternal", [](Json& o) { o["savedDisplays"][0].erase("isInternal"); }},
+        {"savedDisplays[0].visibleFrame", [](Json& o) { o["savedDisplays"][0].erase("visibleFrame"); }},
+        {"savedDisplays[0].displayIdentifier",
+         [](Json& o) { o["savedDisplays"][0].erase("displayIdentifier"); }},
+        // wrong JSON types
+        {"name", [](Json& o) { o["name"] = 5; }},
+        {"entries", [](Json& o) { o["entries"] = Json::object(); }},
+        {"entries[0].frame.x", [](Json& o) { o["entries"][0]["frame"]["x"] = "10"; }},
+        {"entries[0].slotIndex", [](Json& o) { o["entries"][0]["slotIndex"] = 1.5; }},
+        {"entries[0].windowTitle", [](Json& o) { o["entries"][0]["windowTitle"] = false; }},
+        {"savedDisplays", [](Json& o) { o["savedDisplays"] = "none"; }},
+        {"savedDisplays[0].isInternal", [](Json& o) { o["savedDisplays"][0]["isInternal"] = 1; }},
+        // malformed texts
+        {"id", [](Json& o) { o["id"] = "0F8FAD5B-D9CB-469F-A165-70867728950"; }},
+        {"createdAt", [](Json& o) { o["createdAt"] = "2025-03-01 08:15:00"; }},
+        {"updatedAt", [](Json& o) { o["updatedAt"] = "2025-02-30T08:15:00Z"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        try {
+            decodeEdited(c.edit);
+            ADD_FAILURE() << "decoded";
+        } catch (const json::DecodingError& error) {
+            EXPECT_EQ(error.path(), c.path);
+        }
+    }
+}
+
+TEST(SavedLayout, NonFiniteFrameFailsEncoding) {
+    for (double bad :
+         {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+        SavedLayout layout = sampleLayout();
+        layout.entries[0].normalizedFrame->width = bad;
+        EXPECT_THROW(toJson(layout), json::EncodingError);
+        layout = sampleLayout();
+        (*layout.savedDisplays)[0].visibleFrame.y = bad;
+        EXPECT_THROW(toJson(layout), json::EncodingError);
+    }
+}
+
+TEST(SavedLayout, EqualityIsExactAndOrdered) {
+    EXPECT_NE((SavedLayoutFrame{0, 0, 100, 100}), (SavedLayoutFrame{0, 0, 100.0000001, 100}));
+    SavedLayoutFrame nan{std::nan(""), 0, 1, 1};
+    EXPECT_NE(nan, nan);
+
+    SavedLayout reordered = sampleLayout();
+    reordered.entries.push_back(bareEntry(kLayoutID, {0, 0, 5, 5}));
+    SavedLayout other = reordered;
+    std::swap(other.entries[0], other.entries[1]);
+    EXPECT_NE(reordered, other);
+}
