@@ -24,6 +24,8 @@ struct DisplayHardware {
     std::uint64_t pixelsWide = 0;
     std::uint64_t pixelsHigh = 0;
     bool isBuiltin = false;
+
+    bool operator==(const DisplayHardware&) const = default;
 };
 
 class Screens {

@@ -1,0 +1,230 @@
+#include "Virelo/platform/x11/X11Connection.h"
+
+#include <xcb/randr.h>
+
+#include <cstring>
+#include <utility>
+
+namespace virelo {
+
+X11Connection::X11Connection(EventLoop& loop, const char* displayName)
+    : loop_(loop), handlers_(std::make_shared<Handlers>()) {
+    int screenNumber = 0;
+    connection_ = xcb_connect(displayName, &screenNumber);
+    if (xcb_connection_has_error(connection_)) {
+        broken_ = true;
+        return;
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+    for (int i = 0; i < screenNumber && screens.rem; ++i)
+        xcb_screen_next(&screens);
+    if (!screens.rem) {
+        broken_ = true;
+        return;
+    }
+    root_ = screens.data->root;
+
+    // Monitors need RandR 1.5; asking for the version also tells the server which one we speak.
+    auto randrVersion = xcb_randr_query_version(connection_, 1, 5);
+    auto version = awaitReply(connection_, xcb_randr_query_version_reply, randrVersion);
+    if (version && (version->major_version > 1 || version->minor_version >= 5))
+        if (const auto* randr = xcb_get_extension_data(connection_, &xcb_randr_id); randr && randr->present)
+            randrFirstEvent_ = randr->first_event;
+
+    watch_ = loop_.watchReadable(xcb_get_file_descriptor(connection_), [this] { dispatchEvents(); });
+}
+
+X11Connection::~X11Connection() {
+    *alive_ = false;
+    watch_.cancel();
+    if (connection_)
+        xcb_disconnect(connection_);
+}
+
+bool X11Connection::isAlive() const {
+    if (!broken_ && xcb_connection_has_error(connection_))
+        noticeBreak();
+    return !broken_;
+}
+
+void X11Connection::noticeBreak() const {
+    if (broken_)
+        return;
+    broken_ = true;
+    // The socket stays readable (end of file) once the server is gone; leave the loop's watch
+    // from a task of its own, not from inside the watch's callback.
+    loop_.post([alive = alive_, this] {
+        if (!*alive)
+            return;
+        watch_.cancel();
+        auto handlers = handlers_->lost;
+        for (auto& [id, handler] : handlers)
+            if (handlers_->lost.count(id))
+                handler();
+    });
+}
+
+xcb_atom_t X11Connection::atom(std::string_view name) const {
+    if (auto found = atoms_.find(name); found != atoms_.end())
+        return found->second;
+    internAtoms({name});
+    auto found = atoms_.find(name);
+    return found != atoms_.end() ? found->second : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+void X11Connection::internAtoms(const std::vector<std::string_view>& names) const {
+    if (!isAlive())
+        return;
+    std::vector<std::pair<std::string_view, xcb_intern_atom_cookie_t>> cookies;
+    for (auto name : names)
+        if (!atoms_.count(name))
+            cookies.emplace_back(name, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()),
+                                                       name.data()));
+    for (auto& [name, cookie] : cookies) {
+        auto reply = awaitReply(connection_, xcb_intern_atom_reply, cookie);
+        if (reply) {
+            atoms_.emplace(std::string(name), reply->atom);
+            atomNames_.emplace(reply->atom, std::string(name));
+        }
+    }
+    scheduleDispatch();
+}
+
+std::string X11Connection::atomName(xcb_atom_t atom) const {
+    if (auto found = atomNames_.find(atom); found != atomNames_.end())
+        return found->second;
+    if (!isAlive() || atom == XCB_ATOM_NONE)
+        return {};
+    auto reply = awaitReply(connection_, xcb_get_atom_name_reply, xcb_get_atom_name(connection_, atom));
+    if (!reply)
+        return {};
+    std::string name(xcb_get_atom_name_name(reply.get()),
+                     static_cast<std::size_t>(xcb_get_atom_name_name_length(reply.get())));
+    atomNames_.emplace(atom, name);
+    atoms_.emplace(name, atom);
+    return name;
+}
+
+Subscription X11Connection::subscribeEvents(EventHandler handler) {
+    std::uint64_t id = handlers_->nextId++;
+    handlers_->events.emplace(id, std::move(handler));
+    std::weak_ptr<Handlers> weak = handlers_;
+    return Subscription([weak, id] {
+        if (auto handlers = weak.lock())
+            handlers->events.erase(id);
+    });
+}
+
+Subscription X11Connection::subscribeConnectionLost(std::function<void()> handler) {
+    std::uint64_t id = handlers_->nextId++;
+    handlers_->lost.emplace(id, std::move(handler));
+    std::weak_ptr<Handlers> weak = handlers_;
+    return Subscription([weak, id] {
+        if (auto handlers = weak.lock())
+            handlers->lost.erase(id);
+    });
+}
+
+void X11Connection::scheduleDispatch() const {
+    if (dispatchPosted_ || broken_)
+        return;
+    dispatchPosted_ = true;
+    loop_.post([alive = alive_, this] {
+        if (!*alive)
+            return;
+        dispatchPosted_ = false;
+        dispatchEvents();
+    });
+}
+
+void X11Connection::dispatchEvents() const {
+    if (!isAlive())
+        return;
+    while (auto event = adoptReply(xcb_poll_for_event(connection_))) {
+        // A handler may subscribe or unsubscribe others while we deliver.
+        auto handlers = handlers_->events;
+        for (auto& [id, handler] : handlers)
+            if (handlers_->events.count(id))
+                handler(*event);
+    }
+    isAlive();
+}
+
+bool X11Connection::flush() const {
+    return isAlive() && xcb_flush(connection_) > 0;
+}
+
+bool X11Connection::sync() const {
+    if (!isAlive())
+        return false;
+    auto reply = awaitReply(connection_, xcb_get_input_focus_reply, xcb_get_input_focus(connection_));
+    scheduleDispatch();
+    return reply != nullptr;
+}
+
+std::vector<std::uint32_t> PropertyValue::cardinals() const {
+    std::vector<std::uint32_t> values;
+    if (format != 32)
+        return values;
+    values.resize(bytes.size() / 4);
+    if (!values.empty())
+        std::memcpy(values.data(), bytes.data(), values.size() * 4);
+    return values;
+}
+
+std::string PropertyValue::text() const {
+    if (format != 8)
+        return {};
+    return std::string(bytes.begin(), bytes.end());
+}
+
+PropertyRequest::PropertyRequest(const X11Connection& connection, xcb_window_t window, xcb_atom_t property,
+                                 xcb_atom_t type, std::uint32_t maxLongs) {
+    if (!connection.isAlive() || property == XCB_ATOM_NONE)
+        return;
+    connection_ = connection.get();
+    cookie_ = xcb_get_property(connection_, 0, window, property, type, 0, maxLongs);
+    pending_ = true;
+}
+
+PropertyRequest::PropertyRequest(PropertyRequest&& other) noexcept
+    : connection_(other.connection_), cookie_(other.cookie_), pending_(std::exchange(other.pending_, false)) {}
+
+PropertyRequest& PropertyRequest::operator=(PropertyRequest&& other) noexcept {
+    if (this != &other) {
+        discard();
+        connection_ = other.connection_;
+        cookie_ = other.cookie_;
+        pending_ = std::exchange(other.pending_, false);
+    }
+    return *this;
+}
+
+PropertyRequest::~PropertyRequest() {
+    discard();
+}
+
+void PropertyRequest::discard() {
+    if (pending_)
+        xcb_discard_reply(connection_, cookie_.sequence);
+    pending_ = false;
+}
+
+PropertyValue PropertyRequest::get() {
+    PropertyValue value;
+    if (!pending_)
+        return value;
+    pending_ = false;
+    auto reply = awaitReply(connection_, xcb_get_property_reply, cookie_);
+    if (!reply || reply->type == XCB_ATOM_NONE)
+        return value;
+    value.type = reply->type;
+    value.format = reply->format;
+    const auto* data = static_cast<const std::uint8_t*>(xcb_get_property_value(reply.get()));
+    int length = xcb_get_property_value_length(reply.get());
+    if (length > 0)
+        value.bytes.assign(data, data + length);
+    return value;
+}
+
+} // namespace virelo

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "Virelo/foundation/EventLoop.h"
+#include "Virelo/foundation/Published.h"
+#include "Virelo/platform/x11/XcbReply.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace virelo {
+
+// The one connection to the X server that all of the X11 platform layer shares. The event loop
+// watches its socket; events are handed to the subscribed handlers in arrival order.
+//
+// A connection that could not be opened, or that broke later (the server went away), is dead:
+// isAlive() is false, requests are not sent, and every reader answers its failure value.
+class X11Connection {
+public:
+    using EventHandler = std::function<void(const xcb_generic_event_t&)>;
+
+    // displayName: as in $DISPLAY; nullptr takes $DISPLAY.
+    explicit X11Connection(EventLoop& loop, const char* displayName = nullptr);
+    ~X11Connection();
+    X11Connection(const X11Connection&) = delete;
+    X11Connection& operator=(const X11Connection&) = delete;
+
+    // Also notices a break that happened since the last call and tears down the watch.
+    bool isAlive() const;
+    xcb_connection_t* get() const { return connection_; }
+    xcb_window_t root() const { return root_; }
+    EventLoop& loop() const { return loop_; }
+
+    // Interned on first use and cached; XCB_ATOM_NONE on a dead connection.
+    xcb_atom_t atom(std::string_view name) const;
+    // Interns all names with one round trip.
+    void internAtoms(const std::vector<std::string_view>& names) const;
+    std::string atomName(xcb_atom_t atom) const;
+
+    // The first event code of RandR, absent when the server lacks RandR 1.5.
+    std::optional<std::uint8_t> randrFirstEvent() const { return randrFirstEvent_; }
+
+    // Handlers run from the event loop, never inside the call that subscribes.
+    Subscription subscribeEvents(EventHandler handler);
+    // Runs once, from the event loop, when a live connection breaks.
+    Subscription subscribeConnectionLost(std::function<void()> handler);
+
+    // Replies may have pulled events off the socket into libxcb's queue, where a readable watch
+    // never sees them; readers call this after their round trips so the queue is drained soon.
+    void scheduleDispatch() const;
+    // Drains what libxcb has queued and what the socket holds, handing each event out.
+    void dispatchEvents() const;
+
+    // Sends what is buffered; false when the connection is dead.
+    bool flush() const;
+    // A round trip: every request sent before it has been processed when it returns true.
+    bool sync() const;
+
+private:
+    void noticeBreak() const;
+
+    EventLoop& loop_;
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t root_ = XCB_WINDOW_NONE;
+    std::optional<std::uint8_t> randrFirstEvent_;
+
+    mutable bool broken_ = false;
+    mutable bool dispatchPosted_ = false;
+    mutable ScheduledHandle watch_;
+    mutable std::map<std::string, xcb_atom_t, std::less<>> atoms_;
+    mutable std::map<xcb_atom_t, std::string> atomNames_;
+
+    struct Handlers {
+        std::uint64_t nextId = 0;
+        std::map<std::uint64_t, EventHandler> events;
+        std::map<std::uint64_t, std::function<void()>> lost;
+    };
+    std::shared_ptr<Handlers> handlers_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// The value of a window property; empty when the window has none (or has vanished).
+struct PropertyValue {
+    xcb_atom_t type = XCB_ATOM_NONE;
+    std::uint8_t format = 0;
+    std::vector<std::uint8_t> bytes;
+
+    std::vector<std::uint32_t> cardinals() const; // format 32 only
+    std::string text() const;                     // format 8 only
+    bool empty() const { return bytes.empty(); }
+};
+
+// A pipelined property read: the request goes out at construction, the reply is read by get().
+// A request dropped unread has its reply discarded.
+class PropertyRequest {
+public:
+    PropertyRequest() = default;
+    PropertyRequest(const X11Connection& connection, xcb_window_t window, xcb_atom_t property,
+                    xcb_atom_t type = XCB_ATOM_ANY, std::uint32_t maxLongs = 1u << 16);
+    PropertyRequest(PropertyRequest&& other) noexcept;
+    PropertyRequest& operator=(PropertyRequest&& other) noexcept;
+    ~PropertyRequest();
+    PropertyValue get();
+
+private:
+    void discard();
+
+    xcb_connection_t* connection_ = nullptr;
+    xcb_get_property_cookie_t cookie_{};
+    bool pending_ = false;
+};
+
+} // namespace virelo

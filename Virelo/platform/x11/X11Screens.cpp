@@ -1,0 +1,252 @@
+#include "Virelo/platform/x11/X11Screens.h"
+
+#include "Virelo/platform/x11/Edid.h"
+#include "Virelo/platform/x11/X11Connection.h"
+
+#include <xcb/randr.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace virelo {
+
+namespace {
+
+struct Strut {
+    Rect area; // the part of the root window the strut reserves
+    enum class Edge { left, right, top, bottom } edge;
+};
+
+// _NET_WM_STRUT_PARTIAL (12 values) or _NET_WM_STRUT (4 values, the whole edge), relative to the
+// root window's edges.
+std::vector<Strut> strutsOf(const std::vector<std::uint32_t>& v, double rootWidth, double rootHeight) {
+    std::vector<Strut> struts;
+    if (v.size() < 4)
+        return struts;
+    bool partial = v.size() >= 12;
+    auto span = [&](std::size_t start, double whole) {
+        if (!partial)
+            return std::pair<double, double>{0, whole};
+        return std::pair<double, double>{double(v[start]), double(v[start + 1]) + 1};
+    };
+    if (v[0] > 0) {
+        auto [y0, y1] = span(4, rootHeight);
+        struts.push_back({{0, y0, double(v[0]), y1 - y0}, Strut::Edge::left});
+    }
+    if (v[1] > 0) {
+        auto [y0, y1] = span(6, rootHeight);
+        struts.push_back({{rootWidth - v[1], y0, double(v[1]), y1 - y0}, Strut::Edge::right});
+    }
+    if (v[2] > 0) {
+        auto [x0, x1] = span(8, rootWidth);
+        struts.push_back({{x0, 0, x1 - x0, double(v[2])}, Strut::Edge::top});
+    }
+    if (v[3] > 0) {
+        auto [x0, x1] = span(10, rootWidth);
+        struts.push_back({{x0, rootHeight - v[3], x1 - x0, double(v[3])}, Strut::Edge::bottom});
+    }
+    return struts;
+}
+
+Rect shrinkByStruts(const Rect& monitor, const std::vector<Strut>& struts) {
+    double left = monitor.minX(), top = monitor.minY(), right = monitor.maxX(), bottom = monitor.maxY();
+    for (const auto& strut : struts) {
+        if (!strut.area.intersection(monitor))
+            continue;
+        switch (strut.edge) {
+        case Strut::Edge::left: left = std::max(left, strut.area.maxX()); break;
+        case Strut::Edge::right: right = std::min(right, strut.area.minX()); break;
+        case Strut::Edge::top: top = std::max(top, strut.area.maxY()); break;
+        case Strut::Edge::bottom: bottom = std::min(bottom, strut.area.minY()); break;
+        }
+    }
+    if (right <= left || bottom <= top)
+        return monitor;
+    return {left, top, right - left, bottom - top};
+}
+
+struct MonitorGeometry {
+    Rect frame;
+    std::optional<std::uint32_t> firstOutput;
+};
+
+std::vector<MonitorGeometry> readMonitors(const X11Connection& x) {
+    std::vector<MonitorGeometry> monitors;
+    if (!x.randrFirstEvent())
+        return monitors;
+    auto reply = awaitReply(x.get(), xcb_randr_get_monitors_reply, xcb_randr_get_monitors(x.get(), x.root(), 1));
+    if (!reply)
+        return monitors;
+    for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem; xcb_randr_monitor_info_next(&it)) {
+        const xcb_randr_monitor_info_t* info = it.data;
+        if (info->width == 0 || info->height == 0)
+            continue;
+        MonitorGeometry monitor{{double(info->x), double(info->y), double(info->width), double(info->height)}, {}};
+        if (xcb_randr_monitor_info_outputs_length(info) > 0)
+            monitor.firstOutput = xcb_randr_monitor_info_outputs(info)[0];
+        // The primary monitor is the main screen; the others keep the server's order.
+        if (info->primary)
+            monitors.insert(monitors.begin(), monitor);
+        else
+            monitors.push_back(monitor);
+    }
+    return monitors;
+}
+
+} // namespace
+
+double scaleFromResources(std::string_view resources) {
+    std::optional<double> scale;
+    while (!resources.empty()) {
+        auto end = resources.find('\n');
+        std::string_view line = resources.substr(0, end);
+        resources = end == std::string_view::npos ? std::string_view{} : resources.substr(end + 1);
+        auto colon = line.find(':');
+        if (colon == std::string_view::npos)
+            continue;
+        auto trim = [](std::string_view s) {
+            while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+                s.remove_prefix(1);
+            while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+                s.remove_suffix(1);
+            return s;
+        };
+        if (trim(line.substr(0, colon)) != "Xft.dpi")
+            continue;
+        std::string_view value = trim(line.substr(colon + 1));
+        double dpi = 0;
+        auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), dpi);
+        // Later entries win, as when the resource database is loaded.
+        if (ec == std::errc() && ptr == value.data() + value.size() && std::isfinite(dpi) && dpi >= 24 &&
+            dpi <= 96 * 16)
+            scale = dpi / 96;
+        else
+            scale.reset();
+    }
+    return scale.value_or(1.0);
+}
+
+std::vector<ScreenDescription> X11Screens::screens() const {
+    const X11Connection& x = connection_;
+    if (!x.isAlive())
+        return {};
+    x.internAtoms({"_NET_CLIENT_LIST", "_NET_WORKAREA", "_NET_CURRENT_DESKTOP", "_NET_WM_WINDOW_TYPE",
+                   "_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT", "RESOURCE_MANAGER"});
+
+    auto geometryCookie = xcb_get_geometry(x.get(), x.root());
+    PropertyRequest clientList(x, x.root(), x.atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+    PropertyRequest workArea(x, x.root(), x.atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL);
+    PropertyRequest currentDesktop(x, x.root(), x.atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
+    PropertyRequest resources(x, x.root(), x.atom("RESOURCE_MANAGER"), XCB_ATOM_STRING);
+    auto monitors = readMonitors(x);
+    auto rootGeometry = awaitReply(x.get(), xcb_get_geometry_reply, geometryCookie);
+    x.scheduleDispatch();
+    if (!rootGeometry)
+        return {};
+    double rootWidth = rootGeometry->width, rootHeight = rootGeometry->height;
+    if (monitors.empty())
+        monitors.push_back({{0, 0, rootWidth, rootHeight}, {}});
+
+    // Struts of the dock windows, read in one pipelined batch.
+    auto clients = clientList.get().cardinals();
+    struct ClientRequests {
+        PropertyRequest type, strutPartial, strut;
+    };
+    std::vector<ClientRequests> requests;
+    requests.reserve(clients.size());
+    for (auto window : clients)
+        requests.push_back({PropertyRequest(x, window, x.atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM),
+                            PropertyRequest(x, window, x.atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL),
+                            PropertyRequest(x, window, x.atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL)});
+    std::vector<Strut> struts;
+    bool anyDockStrut = false;
+    for (auto& request : requests) {
+        auto types = request.type.get().cardinals();
+        auto partial = request.strutPartial.get().cardinals();
+        auto whole = request.strut.get().cardinals();
+        if (std::find(types.begin(), types.end(), x.atom("_NET_WM_WINDOW_TYPE_DOCK")) == types.end())
+            continue;
+        auto dockStruts = strutsOf(partial.size() >= 12 ? partial : whole, rootWidth, rootHeight);
+        anyDockStrut = anyDockStrut || !dockStruts.empty();
+        struts.insert(struts.end(), dockStruts.begin(), dockStruts.end());
+    }
+
+    std::optional<Rect> workAreaRect;
+    auto areas = workArea.get().cardinals();
+    auto desktop = currentDesktop.get().cardinals();
+    std::size_t index = desktop.empty() ? 0 : desktop[0];
+    if (areas.size() >= 4 * (index + 1))
+        workAreaRect = Rect{double(areas[4 * index]), double(areas[4 * index + 1]), double(areas[4 * index + 2]),
+                            double(areas[4 * index + 3])};
+
+    double scale = scaleFromResources(resources.get().text());
+    std::vector<ScreenDescription> result;
+    for (const auto& monitor : monitors) {
+        ScreenDescription screen;
+        screen.frame = monitor.frame;
+        if (anyDockStrut)
+            screen.visibleFrame = shrinkByStruts(monitor.frame, struts);
+        else if (auto inside = workAreaRect ? workAreaRect->intersection(monitor.frame) : std::nullopt)
+            screen.visibleFrame = *inside;
+        else
+            screen.visibleFrame = monitor.frame;
+        screen.backingScaleFactor = scale;
+        screen.displayNumber = monitor.firstOutput;
+        result.push_back(screen);
+    }
+    return result;
+}
+
+DisplayHardware X11Screens::displayHardware(std::uint32_t displayNumber) const {
+    const X11Connection& x = connection_;
+    DisplayHardware hardware;
+    if (!x.isAlive() || !x.randrFirstEvent())
+        return hardware;
+    xcb_connection_t* c = x.get();
+    xcb_atom_t edidAtom = x.atom("EDID");
+    auto outputCookie = xcb_randr_get_output_info(c, displayNumber, XCB_CURRENT_TIME);
+    auto edidCookie = xcb_randr_get_output_property(c, displayNumber, edidAtom, XCB_ATOM_ANY, 0, 256, 0, 0);
+    auto resourcesCookie = xcb_randr_get_screen_resources_current(c, x.root());
+    auto output = awaitReply(c, xcb_randr_get_output_info_reply, outputCookie);
+    auto edid = awaitReply(c, xcb_randr_get_output_property_reply, edidCookie);
+    auto resources = awaitReply(c, xcb_randr_get_screen_resources_current_reply, resourcesCookie);
+    x.scheduleDispatch();
+    if (!output)
+        return hardware;
+
+    if (edid && edid->format == 8) {
+        std::span<const std::uint8_t> bytes(xcb_randr_get_output_property_data(edid.get()),
+                                            static_cast<std::size_t>(xcb_randr_get_output_property_data_length(edid.get())));
+        if (auto identity = parseEdid(bytes)) {
+            hardware.vendorNumber = identity->vendorNumber;
+            hardware.modelNumber = identity->modelNumber;
+            hardware.serialNumber = identity->serialNumber;
+        }
+    }
+
+    std::string_view name(reinterpret_cast<const char*>(xcb_randr_get_output_info_name(output.get())),
+                          static_cast<std::size_t>(xcb_randr_get_output_info_name_length(output.get())));
+    hardware.isBuiltin = isBuiltinOutputName(name);
+
+    if (output->crtc != XCB_NONE && resources) {
+        auto crtc = awaitReply(c, xcb_randr_get_crtc_info_reply, xcb_randr_get_crtc_info(c, output->crtc, XCB_CURRENT_TIME));
+        x.scheduleDispatch();
+        if (crtc && crtc->mode != XCB_NONE) {
+            const xcb_randr_mode_info_t* modes = xcb_randr_get_screen_resources_current_modes(resources.get());
+            int count = xcb_randr_get_screen_resources_current_modes_length(resources.get());
+            for (int i = 0; i < count; ++i) {
+                if (modes[i].id != crtc->mode)
+                    continue;
+                bool quarterTurn = crtc->rotation & (XCB_RANDR_ROTATION_ROTATE_90 | XCB_RANDR_ROTATION_ROTATE_270);
+                hardware.pixelsWide = quarterTurn ? modes[i].height : modes[i].width;
+                hardware.pixelsHigh = quarterTurn ? modes[i].width : modes[i].height;
+                break;
+            }
+        }
+    }
+    return hardware;
+}
+
+} // namespace virelo

@@ -1,0 +1,123 @@
+#include "Virelo/platform/x11/X11Connection.h"
+#include "Virelo/platform/x11/X11Screens.h"
+
+#include "support/TestDesktop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace virelo;
+using namespace virelo::testing;
+
+namespace {
+
+// The test desktop: DUMMY0 1920x1200 at 0,0 (primary) and DUMMY1 1600x900 at 1920,0.
+class X11ScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VIRELO_REQUIRE_TEST_DESKTOP();
+        script = std::make_unique<DesktopScript>();
+        connection = std::make_unique<X11Connection>(loop);
+        screens = std::make_unique<X11Screens>(*connection);
+        left = script->outputNamed("DUMMY0");
+        right = script->outputNamed("DUMMY1");
+        ASSERT_NE(left, 0u);
+        ASSERT_NE(right, 0u);
+    }
+    void TearDown() override {
+        if (!script)
+            return;
+        script->removeEdid(left);
+        script->removeEdid(right);
+        script->deleteProperty(script->root(), "RESOURCE_MANAGER");
+        for (auto window : created)
+            script->destroyWindow(window);
+    }
+
+    PollEventLoop loop;
+    std::unique_ptr<DesktopScript> script;
+    std::unique_ptr<X11Connection> connection;
+    std::unique_ptr<X11Screens> screens;
+    std::uint32_t left = 0, right = 0;
+    std::vector<xcb_window_t> created;
+};
+
+TEST_F(X11ScreensTest, MonitorsWithEdidsGiveFramesDisplayNumbersAndHardware) {
+    script->setEdid(left, readHexFixture("dell-u2415.edid.hex"));
+    script->setEdid(right, readHexFixture("lg-1600x900.edid.hex"));
+
+    auto all = screens->screens();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].frame, (Rect{0, 0, 1920, 1200}));
+    EXPECT_EQ(all[1].frame, (Rect{1920, 0, 1600, 900}));
+    EXPECT_EQ(all[0].visibleFrame, all[0].frame);
+    EXPECT_EQ(all[1].visibleFrame, all[1].frame);
+    EXPECT_EQ(all[0].displayNumber, left);
+    EXPECT_EQ(all[1].displayNumber, right);
+    EXPECT_EQ(all[0].backingScaleFactor, 1.0);
+
+    auto dell = screens->displayHardware(left);
+    EXPECT_EQ(dell.vendorNumber, 0x10ACu);
+    EXPECT_EQ(dell.modelNumber, 0xA0C4u);
+    EXPECT_EQ(dell.serialNumber, 0x4C4C3533u);
+    EXPECT_EQ(dell.pixelsWide, 1920u);
+    EXPECT_EQ(dell.pixelsHigh, 1200u);
+    EXPECT_FALSE(dell.isBuiltin);
+
+    auto lg = screens->displayHardware(right);
+    EXPECT_EQ(lg.vendorNumber, 0x1E6Du);
+    EXPECT_EQ(lg.modelNumber, 0x5B0Bu);
+    EXPECT_EQ(lg.serialNumber, 0u);
+    EXPECT_EQ(lg.pixelsWide, 1600u);
+    EXPECT_EQ(lg.pixelsHigh, 900u);
+}
+
+TEST_F(X11ScreensTest, WithoutEdidTheIdentityIsZeroAndAnUnknownNumberGivesNothing) {
+    auto hardware = screens->displayHardware(left);
+    EXPECT_EQ(hardware.vendorNumber, 0u);
+    EXPECT_EQ(hardware.modelNumber, 0u);
+    EXPECT_EQ(hardware.serialNumber, 0u);
+    EXPECT_EQ(hardware.pixelsWide, 1920u);
+
+    EXPECT_EQ(screens->displayHardware(0x7FFFFFF), DisplayHardware{});
+}
+
+TEST_F(X11ScreensTest, DockStrutShrinksTheVisibleFrameOfItsMonitorOnly) {
+    xcb_atom_t dock = script->atom("_NET_WM_WINDOW_TYPE_DOCK");
+    // A 30-pixel panel along the top of the right monitor.
+    std::uint32_t strut[12] = {0, 0, 30, 0, 0, 0, 0, 0, 1920, 3519, 0, 0};
+    created.push_back(script->createWindow(1920, 0, 1600, 30, [&](xcb_window_t window) {
+        script->setProperty(window, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM, 32, &dock, 1);
+        script->setProperty(window, "_NET_WM_STRUT_PARTIAL", XCB_ATOM_CARDINAL, 32, strut, 12);
+    }));
+
+    Rect expected{1920, 30, 1600, 870};
+    std::vector<ScreenDescription> all;
+    EXPECT_TRUE(waitUntil(loop, [&] {
+        all = screens->screens();
+        return all.size() == 2 && all[1].visibleFrame == expected;
+    })) << "right visible frame: " << all.at(1).visibleFrame.y;
+    EXPECT_EQ(all[0].visibleFrame, (Rect{0, 0, 1920, 1200}));
+}
+
+TEST_F(X11ScreensTest, ScaleComesFromXftDpi) {
+    struct Case {
+        const char* resources;
+        double scale;
+    };
+    for (auto [resources, scale] : {Case{"Xft.dpi:\t144\n", 1.5}, Case{"Xcursor.size:\t24\nXft.dpi: 192\n", 2.0},
+                                    Case{"Xft.dpi:\tninety\n", 1.0}, Case{"Xft.dpi:\tnan\n", 1.0},
+                                    Case{"Xft.dpi:\t0\n", 1.0}, Case{"Xft.antialias:\t1\n", 1.0}}) {
+        SCOPED_TRACE(resources);
+        script->setProperty(script->root(), "RESOURCE_MANAGER", XCB_ATOM_STRING, 8, resources,
+                            static_cast<std::uint32_t>(std::strlen(resources)));
+        script->sync();
+        auto all = screens->screens();
+        ASSERT_FALSE(all.empty());
+        EXPECT_EQ(all[0].backingScaleFactor, scale);
+        EXPECT_EQ(all[1].backingScaleFactor, scale);
+    }
+}
+
+} // namespace

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Virelo/foundation/PollEventLoop.h"
+#include "Virelo/platform/x11/XcbReply.h"
+
+#include <xcb/randr.h>
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace virelo::testing {
+
+// The x11 tests change the desktop they run on (monitors, EDIDs, windows), so they only run on the
+// private desktop of scripts/test-desktop, which sets VIRELO_TEST_DESKTOP; elsewhere they skip.
+bool onTestDesktop();
+#define VIRELO_REQUIRE_TEST_DESKTOP()                                                                   \
+    do {                                                                                               \
+        if (!::virelo::testing::onTestDesktop())                                                       \
+            GTEST_SKIP() << "needs the private desktop: scripts/test-desktop run ctest -L x11";         \
+    } while (0)
+
+// Polls done() every few milliseconds, turning loop meanwhile, until it holds or timeoutSeconds pass.
+bool waitUntil(PollEventLoop& loop, const std::function<bool()>& done, double timeoutSeconds = 10);
+bool waitUntil(const std::function<bool()>& done, double timeoutSeconds = 10);
+
+// Runs a program to its end; its exit status, or -1 when it could not run.
+int runProgram(const std::vector<std::string>& argv);
+
+// A child process that is ended (TERM, then KILL) and reaped when the object goes.
+class ChildProcess {
+public:
+    explicit ChildProcess(const std::vector<std::string>& argv);
+    ChildProcess(ChildProcess&& other) noexcept;
+    ChildProcess& operator=(ChildProcess&&) = delete;
+    ~ChildProcess();
+    pid_t pid() const { return pid_; }
+    void kill();
+
+private:
+    pid_t pid_ = -1;
+};
+
+// A second connection that scripts the desktop behind the back of the code under test.
+class DesktopScript {
+public:
+    DesktopScript();
+    ~DesktopScript();
+    DesktopScript(const DesktopScript&) = delete;
+    DesktopScript& operator=(const DesktopScript&) = delete;
+
+    xcb_connection_t* connection() const { return connection_; }
+    xcb_window_t root() const { return root_; }
+    xcb_atom_t atom(const std::string& name);
+
+    // RandR output id of the output with this name (DUMMY0, ...); 0 when none.
+    std::uint32_t outputNamed(const std::string& name);
+    void setEdid(std::uint32_t output, const std::vector<std::uint8_t>& edid);
+    void removeEdid(std::uint32_t output);
+
+    void setProperty(xcb_window_t window, const std::string& property, xcb_atom_t type, std::uint8_t format,
+                     const void* data, std::uint32_t count);
+    void deleteProperty(xcb_window_t window, const std::string& property);
+    std::vector<std::uint32_t> cardinals(xcb_window_t window, const std::string& property);
+
+    // A mapped top-level window of this connection; the window manager manages it.
+    xcb_window_t createWindow(int x, int y, int width, int height,
+                              const std::function<void(xcb_window_t)>& beforeMap = {});
+    void destroyWindow(xcb_window_t window);
+    // The windows the window manager lists in _NET_CLIENT_LIST.
+    std::vector<xcb_window_t> clientList();
+    void sync();
+
+private:
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t root_ = 0;
+};
+
+// Reads a fixture of hex bytes (white space between them) from the tests' data folder.
+std::vector<std::uint8_t> readHexFixture(const std::string& name);
+
+} // namespace virelo::testing
