@@ -55,8 +55,9 @@ DisplaySnapshotCollection DisplaySnapshotProvider::currentSnapshot() const {
         display.normalizedFrame = {0, 0, 1, 1};
         if (usable && isFinite(f)) {
             const Rect& u = *united;
-            Rect normalized{(f.minX() - u.minX()) / u.width, (f.minY() - u.minY()) / u.height,
-                            f.width / u.width, f.height / u.height};
+            // Adding 0.0 turns -0.0 into 0.0, which "%.3f" would otherwise write as "-0.000".
+            Rect normalized{(f.minX() - u.minX()) / u.width + 0.0, (f.minY() - u.minY()) / u.height + 0.0,
+                            f.width / u.width + 0.0, f.height / u.height + 0.0};
             if (isFinite(normalized))
                 display.normalizedFrame = DisplayFrame::from(normalized);
         }

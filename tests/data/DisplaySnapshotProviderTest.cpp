@@ -73,6 +73,13 @@ TEST_F(DisplaySnapshotProviderTest, NormalisedValuesAreRoundedNotTruncated) {
                                              "external:0.667:0.062:0.333:0.938:1:unknown"}));
 }
 
+TEST_F(DisplaySnapshotProviderTest, ANegativeZeroOriginReadsAsZero) {
+    desktop.setScreens(
+        {screen({0, 0, 100, 100}, 1.0, std::nullopt), screen({-0.0, -0.0, 100, 100}, 1.0, std::nullopt)});
+    for (const auto& id : fallbackIDs(snapshot()))
+        EXPECT_EQ(id, "external:0.000:0.000:1.000:1.000:1:unknown");
+}
+
 TEST_F(DisplaySnapshotProviderTest, EqualFallbackIdentifiersKeepTheScreenOrder) {
     // Two mirrored displays of one model: the second-listed sorts first by stable identifier, so any
     // sort other than a stable one by fallback identifier would swap them.
