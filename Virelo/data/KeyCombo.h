@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Virelo/data/JsonCoding.h"
+#include "Virelo/platform/KeyEventMonitors.h"
 
 #include <cstdint>
 #include <optional>
@@ -66,6 +67,7 @@ public:
     std::optional<std::string> reservedShortcutWarning() const;
     // True when the event has this key code and exactly these modifiers once its flags are masked.
     bool matches(std::uint16_t eventKeyCode, std::uint64_t eventModifierFlags) const;
+    bool matches(const KeyEvent& event) const { return matches(event.keyCode, event.modifierFlags); }
 
     bool operator==(const KeyCombo&) const = default;
 

@@ -1,0 +1,118 @@
+#include "Virelo/platform/posix/Files.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace virelo::files {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void fail(const char* what, const fs::path& path, int error) {
+    throw fs::filesystem_error(what, path, std::error_code(error, std::generic_category()));
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int get() const { return fd_; }
+    // Closes now so that a late write error (some file systems report them at close) is seen.
+    int close() {
+        int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+private:
+    int fd_;
+};
+
+void writeAll(int fd, std::string_view bytes, const fs::path& path) {
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            fail("cannot write", path, errno);
+        }
+        data += written;
+        left -= static_cast<std::size_t>(written);
+    }
+}
+
+} // namespace
+
+std::string readWhole(const fs::path& path) {
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0)
+        fail("cannot open", path, errno);
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        fail("cannot read", path, errno);
+    if (S_ISDIR(info.st_mode))
+        fail("cannot read", path, EISDIR);
+
+    std::string content;
+    // The size is a hint: the loop reads to the end whatever it turns out to be.
+    content.resize(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 4096);
+    std::size_t used = 0;
+    for (;;) {
+        if (used == content.size())
+            content.resize(content.size() * 2);
+        ssize_t got = ::read(fd.get(), content.data() + used, content.size() - used);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            fail("cannot read", path, errno);
+        }
+        if (got == 0)
+            break;
+        used += static_cast<std::size_t>(got);
+    }
+    content.resize(used);
+    return content;
+}
+
+void replaceAtomically(const fs::path& path, std::string_view bytes) {
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    // A unique hidden name: two writers never share a temporary file, and a crash leaves at most
+    // a stray ".name.XXXXXX" beside the intact target.
+    std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
+    if (fd.get() < 0)
+        fail("cannot create a temporary file for", path, errno);
+    const fs::path temporary(pattern);
+
+    try {
+        writeAll(fd.get(), bytes, temporary);
+        if (::fsync(fd.get()) != 0)
+            fail("cannot flush", temporary, errno);
+        if (fd.close() != 0)
+            fail("cannot close", temporary, errno);
+        if (::rename(temporary.c_str(), path.c_str()) != 0)
+            fail("cannot replace", path, errno);
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+
+    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // The new content is in place; a folder that cannot be flushed (some file systems answer
+    // EINVAL) only weakens the durability of the name, so it is not reported as a failed write.
+    if (directory.get() >= 0)
+        ::fsync(directory.get());
+}
+
+} // namespace virelo::files

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// Whole-file reads and crash-safe whole-file replacement. Failures throw
+// std::filesystem::filesystem_error carrying the path and the system's error code.
+namespace virelo::files {
+
+// The whole content of a regular file (a folder at the path fails with EISDIR).
+std::string readWhole(const std::filesystem::path& path);
+
+// Replaces the file so that a reader, or the file after a crash or power loss, shows either the old
+// content or the new one, never a mix: the bytes go to a new temporary file in the same folder,
+// which is flushed to disk and renamed over the target; the folder is then flushed so the rename
+// itself is durable. On failure the old file is untouched and the temporary file is removed.
+// New files are private to the user (0600).
+void replaceAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+} // namespace virelo::files

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace virelo::xdg {
+
+// Reads one environment variable; absent when it is not set.
+using EnvironmentLookup = std::function<std::optional<std::string>(std::string_view name)>;
+
+// The environment of this process.
+EnvironmentLookup processEnvironment();
+
+// $HOME when it is an absolute path, else the home folder of the user's password entry; absent when
+// neither is known.
+std::optional<std::filesystem::path> homeDirectory(const EnvironmentLookup& environment);
+
+// $XDG_DATA_HOME when it is an absolute path (relative values are ignored, as the XDG base directory
+// rules ask), else the home directory's ".local/share"; absent without a home directory.
+std::optional<std::filesystem::path> dataHome(const EnvironmentLookup& environment);
+
+} // namespace virelo::xdg
