@@ -1,5 +1,6 @@
 #include "Virelo/data/SettingsStore.h"
 
+#include "tests/support/RecordPrinters.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>

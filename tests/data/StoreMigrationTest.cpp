@@ -2,6 +2,7 @@
 
 #include "Virelo/data/AppSettings.h"
 #include "Virelo/data/SavedLayout.h"
+#include "tests/support/RecordPrinters.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <cmath>

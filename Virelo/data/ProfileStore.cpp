@@ -1,0 +1,211 @@
+#include "Virelo/data/ProfileStore.h"
+
+#include "Virelo/foundation/Text.h"
+
+#include <algorithm>
+
+namespace virelo {
+
+namespace {
+
+template <typename Record> auto findByID(std::vector<Record>& records, const Uuid& id) {
+    return std::find_if(records.begin(), records.end(),
+                        [&](const Record& record) { return record.id == id; });
+}
+
+std::string profileName(std::string_view name) {
+    std::string trimmed = text::trimmed(name);
+    if (trimmed.empty())
+        throw ProfileStoreError::emptyProfileName();
+    return trimmed;
+}
+
+std::string layoutName(std::string_view name) {
+    std::string trimmed = text::trimmed(name);
+    if (trimmed.empty())
+        throw ProfileStoreError::emptyLayoutName();
+    return trimmed;
+}
+
+} // namespace
+
+ProfileStore::ProfileStore(AppSupportPaths paths, Clock clock, StoreMigration migration)
+    : paths_(std::move(paths)), clock_(std::move(clock)), migration_(migration) {}
+
+std::vector<MonitorProfile> ProfileStore::loadProfiles() const {
+    return migration_.readFile(paths_.profilesFileURL(), std::vector<MonitorProfile>{});
+}
+
+std::vector<SavedLayout> ProfileStore::loadLayouts() const {
+    return migration_.readFile(paths_.layoutsFileURL(), std::vector<SavedLayout>{});
+}
+
+std::vector<SavedLayout> ProfileStore::layouts(const Uuid& forProfileID) const {
+    std::vector<SavedLayout> all = loadLayouts();
+    std::erase_if(all, [&](const SavedLayout& layout) { return layout.profileID != forProfileID; });
+    return all;
+}
+
+void ProfileStore::writeProfiles(const std::vector<MonitorProfile>& profiles) const {
+    migration_.writeFile(paths_, paths_.profilesFileURL(), profiles, clock_());
+}
+
+void ProfileStore::writeLayouts(const std::vector<SavedLayout>& layouts) const {
+    migration_.writeFile(paths_, paths_.layoutsFileURL(), layouts, clock_());
+}
+
+std::vector<MonitorProfile> ProfileStore::createProfile(std::string_view name,
+                                                        const DisplayFingerprint& fingerprint) {
+    std::string trimmed = profileName(name);
+    std::vector<MonitorProfile> profiles = loadProfiles();
+    const Date now = clock_();
+    profiles.push_back(MonitorProfile{
+        .id = Uuid::random(),
+        .name = std::move(trimmed),
+        .displayFingerprint = fingerprint,
+        .learnedAssociations = {},
+        .layoutIDs = {},
+        .defaultLayoutID = std::nullopt,
+        .createdAt = now,
+        .updatedAt = now,
+    });
+    writeProfiles(profiles);
+    return profiles;
+}
+
+std::vector<MonitorProfile> ProfileStore::renameProfile(const Uuid& profileID, std::string_view name) {
+    std::string trimmed = profileName(name);
+    std::vector<MonitorProfile> profiles = loadProfiles();
+    auto profile = findByID(profiles, profileID);
+    if (profile == profiles.end())
+        throw ProfileStoreError::profileNotFound(profileID);
+    profile->name = std::move(trimmed);
+    profile->updatedAt = clock_();
+    writeProfiles(profiles);
+    return profiles;
+}
+
+std::vector<MonitorProfile> ProfileStore::deleteProfile(const Uuid& profileID) {
+    std::vector<MonitorProfile> profiles = loadProfiles();
+    auto profile = findByID(profiles, profileID);
+    if (profile == profiles.end())
+        throw ProfileStoreError::profileNotFound(profileID);
+    profiles.erase(profile);
+    std::vector<SavedLayout> layouts = loadLayouts();
+    std::erase_if(layouts, [&](const SavedLayout& layout) { return layout.profileID == profileID; });
+    // Layouts first: a failure between the two writes leaves a profile without layouts, never
+    // layouts without their profile.
+    writeLayouts(layouts);
+    writeProfiles(profiles);
+    return profiles;
+}
+
+std::vector<MonitorProfile> ProfileStore::confirmAssociation(std::string_view signature,
+                                                             const Uuid& profileID,
+                                                             std::string_view explanation) {
+    std::vector<MonitorProfile> profiles = loadProfiles();
+    auto profile = findByID(profiles, profileID);
+    if (profile == profiles.end())
+        throw ProfileStoreError::profileNotFound(profileID);
+    const Date now = clock_();
+    std::erase_if(profile->learnedAssociations, [&](const FuzzyProfileAssociation& association) {
+        return association.confirmedDisplaySignature == signature;
+    });
+    profile->learnedAssociations.push_back(FuzzyProfileAssociation{
+        .id = Uuid::random(),
+        .confirmedDisplaySignature = std::string(signature),
+        .profileID = profileID,
+        .explanation = std::string(explanation),
+        .confirmedAt = now,
+    });
+    profile->updatedAt = now;
+    writeProfiles(profiles);
+    return profiles;
+}
+
+std::vector<SavedLayout> ProfileStore::addLayout(const SavedLayout& layout) {
+    std::vector<SavedLayout> layouts = loadLayouts();
+    layouts.push_back(layout);
+    writeLayouts(layouts);
+
+    std::vector<MonitorProfile> profiles = loadProfiles();
+    auto profile = findByID(profiles, layout.profileID);
+    if (profile != profiles.end() && std::find(profile->layoutIDs.begin(), profile->layoutIDs.end(),
+                                               layout.id) == profile->layoutIDs.end()) {
+        profile->layoutIDs.push_back(layout.id);
+        profile->updatedAt = clock_();
+        writeProfiles(profiles);
+    }
+    return layouts;
+}
+
+std::vector<SavedLayout> ProfileStore::updateLayout(const Uuid& layoutID, SavedLayoutKind kind,
+                                                    std::vector<SavedLayoutEntry> entries,
+                                                    std::optional<std::vector<SavedDisplay>> savedDisplays) {
+    std::vector<SavedLayout> layouts = loadLayouts();
+    auto layout = findByID(layouts, layoutID);
+    if (layout == layouts.end())
+        throw ProfileStoreError::layoutNotFound(layoutID);
+    layout->kind = kind;
+    layout->entries = std::move(entries);
+    layout->savedDisplays = std::move(savedDisplays);
+    layout->updatedAt = clock_();
+    writeLayouts(layouts);
+    return layouts;
+}
+
+std::vector<SavedLayout> ProfileStore::renameLayout(const Uuid& layoutID, std::string_view name) {
+    std::string trimmed = layoutName(name);
+    std::vector<SavedLayout> layouts = loadLayouts();
+    auto layout = findByID(layouts, layoutID);
+    if (layout == layouts.end())
+        throw ProfileStoreError::layoutNotFound(layoutID);
+    layout->name = std::move(trimmed);
+    layout->updatedAt = clock_();
+    writeLayouts(layouts);
+    return layouts;
+}
+
+std::vector<SavedLayout> ProfileStore::deleteLayout(const Uuid& layoutID) {
+    std::vector<SavedLayout> layouts = loadLayouts();
+    auto layout = findByID(layouts, layoutID);
+    if (layout == layouts.end())
+        throw ProfileStoreError::layoutNotFound(layoutID);
+    const Uuid ownerID = layout->profileID;
+    layouts.erase(layout);
+
+    std::vector<MonitorProfile> profiles = loadProfiles();
+    auto owner = findByID(profiles, ownerID);
+    if (owner == profiles.end())
+        throw ProfileStoreError::profileNotFound(ownerID);
+    std::erase(owner->layoutIDs, layoutID);
+    if (owner->defaultLayoutID == layoutID)
+        owner->defaultLayoutID.reset();
+    owner->updatedAt = clock_();
+
+    writeLayouts(layouts);
+    writeProfiles(profiles);
+    return layouts;
+}
+
+std::vector<MonitorProfile> ProfileStore::setDefaultLayout(const Uuid& profileID,
+                                                           std::optional<Uuid> layoutID) {
+    std::vector<MonitorProfile> profiles = loadProfiles();
+    auto profile = findByID(profiles, profileID);
+    if (profile == profiles.end())
+        throw ProfileStoreError::profileNotFound(profileID);
+    profile->defaultLayoutID = layoutID;
+    profile->updatedAt = clock_();
+    writeProfiles(profiles);
+    return profiles;
+}
+
+std::optional<Uuid> ProfileStore::resolvedDefaultLayoutID(const MonitorProfile& profile) const {
+    if (profile.defaultLayoutID)
+        return profile.defaultLayoutID;
+    if (profile.layoutIDs.size() == 1)
+        return profile.layoutIDs.front();
+    return std::nullopt;
+}
+
+} // namespace virelo
