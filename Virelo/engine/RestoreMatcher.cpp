@@ -1,0 +1,308 @@
+#include "Virelo/engine/RestoreMatcher.h"
+
+#include "Virelo/engine/DisplayRemapper.h"
+#include "Virelo/engine/WindowPlacementTranslator.h"
+#include "Virelo/foundation/Text.h"
+#include "Virelo/foundation/Uuid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_set>
+
+namespace virelo {
+
+namespace {
+
+using EntryList = std::vector<const SavedLayoutEntry*>;
+using WindowList = std::vector<const WindowInfo*>;
+
+// A pairing candidate: positions into the entry and window lists of one matching pass, and the
+// value that orders the candidates (a distance or a cost).
+struct Candidate {
+    double value;
+    std::uint32_t entry; // 32 bits keep a candidate at 16 bytes, which the sort feels
+    std::uint32_t window;
+
+    // Ascending value, then entry position, then window position: with candidates built in that
+    // nested order this is the order a stable sort by value gives.
+    bool operator<(const Candidate& other) const {
+        if (value != other.value)
+            return value < other.value;
+        if (entry != other.entry)
+            return entry < other.entry;
+        return window < other.window;
+    }
+};
+
+DisplayRemapping makeDisplayRemapping(const SavedLayout& layout,
+                                      const std::vector<DisplaySnapshot>& displays) {
+    std::vector<DisplayPlacementInput> current;
+    current.reserve(displays.size());
+    for (const auto& display : displays)
+        current.push_back(DisplayPlacementInput::from(display));
+    static const std::vector<SavedDisplay> none;
+    return DisplayRemapper().remap(layout.savedDisplays ? *layout.savedDisplays : none, current);
+}
+
+bool isUsable(const SavedLayoutFrame& f, double limit) {
+    if (!std::isfinite(f.x) || !std::isfinite(f.y) || !std::isfinite(f.width) || !std::isfinite(f.height))
+        return false;
+    return f.width > 0 && f.height > 0 && std::abs(f.x) <= limit && std::abs(f.y) <= limit &&
+           f.width <= limit && f.height <= limit;
+}
+
+EntryList usableEntries(const SavedLayout& layout, double limit) {
+    EntryList out;
+    out.reserve(layout.entries.size());
+    for (const auto& entry : layout.entries)
+        if (isUsable(entry.frame, limit))
+            out.push_back(&entry);
+    return out;
+}
+
+// Entries by bundle identifier, layout order kept within a group; entries without one drop out.
+std::map<std::string, EntryList> entriesByApplication(const EntryList& entries) {
+    std::map<std::string, EntryList> groups;
+    for (const auto* entry : entries)
+        if (entry->bundleIdentifier)
+            groups[*entry->bundleIdentifier].push_back(entry);
+    return groups;
+}
+
+// Windows by bundle identifier, each group in ascending window number; windows without one drop out.
+std::map<std::string, WindowList> windowsByApplication(const std::vector<WindowInfo>& windows) {
+    std::map<std::string, WindowList> groups;
+    for (const auto& window : windows)
+        if (window.bundleIdentifier)
+            groups[*window.bundleIdentifier].push_back(&window);
+    for (auto& [bundle, group] : groups)
+        std::stable_sort(group.begin(), group.end(),
+                         [](const WindowInfo* a, const WindowInfo* b) { return a->id < b->id; });
+    return groups;
+}
+
+std::vector<MatchedPair> matchGeneric(const EntryList& entries, const std::vector<WindowInfo>& windows,
+                                      double threshold, const DisplayRemapping& remapping) {
+    if (windows.empty())
+        return {};
+    std::unordered_set<std::string> liveBundleIdentifiers;
+    for (const auto& window : windows)
+        if (window.bundleIdentifier)
+            liveBundleIdentifiers.insert(*window.bundleIdentifier);
+    auto entryHasLiveApp = [&](const SavedLayoutEntry& entry) {
+        return !entry.bundleIdentifier || liveBundleIdentifiers.contains(*entry.bundleIdentifier);
+    };
+
+    std::vector<double> windowX(windows.size()), windowY(windows.size());
+    for (std::size_t j = 0; j < windows.size(); ++j) {
+        windowX[j] = windows[j].frame.midX();
+        windowY[j] = windows[j].frame.midY();
+    }
+    // Squares well beyond the threshold's square are dropped before the root is taken; the margin
+    // leaves every decision at the threshold itself to the root, as it rounds.
+    const double squaredCutoff = threshold * threshold * (1 + 1e-9);
+
+    std::vector<Candidate> candidates;
+    candidates.reserve(entries.size() * 4);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const SavedLayoutEntry& entry = *entries[i];
+        if (!entryHasLiveApp(entry))
+            continue;
+        double entryX = entry.frame.x + entry.frame.width * 0.5;
+        double entryY = entry.frame.y + entry.frame.height * 0.5;
+        for (std::size_t j = 0; j < windows.size(); ++j) {
+            double dx = entryX - windowX[j];
+            double dy = entryY - windowY[j];
+            double squared = dx * dx + dy * dy;
+            if (!(squared <= squaredCutoff)) // NaN fails too
+                continue;
+            double distance = std::sqrt(squared);
+            if (distance <= threshold)
+                candidates.push_back(
+                    {distance, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)});
+        }
+    }
+    std::sort(candidates.begin(), candidates.end());
+
+    WindowPlacementTranslator translator;
+    std::vector<bool> entryUsed(entries.size()), windowUsed(windows.size());
+    std::vector<MatchedPair> pairs;
+    for (const auto& candidate : candidates) {
+        if (entryUsed[candidate.entry] || windowUsed[candidate.window])
+            continue;
+        entryUsed[candidate.entry] = windowUsed[candidate.window] = true;
+        const SavedLayoutEntry& entry = *entries[candidate.entry];
+        pairs.push_back({entry, windows[candidate.window], translator.translate(entry, remapping)});
+    }
+    return pairs;
+}
+
+// Lower is better. entryTitle and windowTitle are the comparison keys of the titles; an empty
+// saved key adds no title term.
+double pairingCost(const SavedLayoutEntry& entry, const std::string& entryTitle, const WindowInfo& window,
+                   const std::string& windowTitle, std::size_t windowPosition) {
+    const SavedLayoutFrame& s = entry.frame;
+    const Rect& w = window.frame;
+    double cost = std::abs(s.x - w.x) + std::abs(s.y - w.y) + std::abs(s.width - w.width) +
+                  std::abs(s.height - w.height);
+    if (!entryTitle.empty())
+        cost += entryTitle == windowTitle ? -10000.0 : 500.0;
+    if (entry.appName && !entry.appName->empty() && *entry.appName != window.appName)
+        cost += 100.0;
+    // In floating point, so that no slot index can overflow the difference.
+    double slot = static_cast<double>(entry.slotIndex.value_or(0));
+    cost += 25.0 * std::abs(slot - static_cast<double>(windowPosition));
+    return cost;
+}
+
+// Greedy one-to-one assignment by ascending cost; the assignments come out by entry position.
+std::vector<std::pair<std::size_t, std::size_t>> assignByCost(const EntryList& entries,
+                                                              const WindowList& windows) {
+    // Folding is costly; each title is folded once per group, not once per candidate.
+    std::vector<std::string> entryTitles, windowTitles;
+    entryTitles.reserve(entries.size());
+    for (const auto* entry : entries)
+        entryTitles.push_back(text::comparisonKey(entry->windowTitle.value_or(std::string())));
+    windowTitles.reserve(windows.size());
+    for (const auto* window : windows)
+        windowTitles.push_back(text::comparisonKey(window->title));
+
+    std::vector<Candidate> candidates;
+    candidates.reserve(entries.size() * windows.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        for (std::size_t j = 0; j < windows.size(); ++j) {
+            double cost = pairingCost(*entries[i], entryTitles[i], *windows[j], windowTitles[j], j);
+            // A window with a NaN coordinate still takes part, after every comparable candidate.
+            if (std::isnan(cost))
+                cost = std::numeric_limits<double>::infinity();
+            candidates.push_back({cost, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)});
+        }
+    std::sort(candidates.begin(), candidates.end());
+
+    std::vector<bool> entryUsed(entries.size()), windowUsed(windows.size());
+    std::vector<std::pair<std::size_t, std::size_t>> assignments;
+    std::size_t wanted = std::min(entries.size(), windows.size());
+    for (const auto& candidate : candidates) {
+        if (assignments.size() == wanted)
+            break;
+        if (entryUsed[candidate.entry] || windowUsed[candidate.window])
+            continue;
+        entryUsed[candidate.entry] = windowUsed[candidate.window] = true;
+        assignments.emplace_back(candidate.entry, candidate.window);
+    }
+    std::sort(assignments.begin(), assignments.end());
+    return assignments;
+}
+
+std::vector<MatchedPair> matchAppSpecific(const EntryList& entries, const std::vector<WindowInfo>& windows,
+                                          const DisplayRemapping& remapping) {
+    auto windowGroups = windowsByApplication(windows);
+    WindowPlacementTranslator translator;
+    std::vector<MatchedPair> pairs;
+    for (auto& [bundle, group] : entriesByApplication(entries)) {
+        auto found = windowGroups.find(bundle);
+        if (found == windowGroups.end())
+            continue;
+        std::stable_sort(group.begin(), group.end(),
+                         [](const SavedLayoutEntry* a, const SavedLayoutEntry* b) {
+                             return a->slotIndex.value_or(0) < b->slotIndex.value_or(0);
+                         });
+        for (auto [i, j] : assignByCost(group, found->second))
+            pairs.push_back({*group[i], *found->second[j], translator.translate(*group[i], remapping)});
+    }
+    return pairs;
+}
+
+struct DominantTarget {
+    const SavedLayoutEntry* entry;
+    Rect frame;
+};
+
+// Translated frames are counted under exact equality of their four values (0.0 and -0.0 alike);
+// the first frame seen wins ties.
+std::optional<DominantTarget> dominantTarget(const EntryList& entries, const DisplayRemapping& remapping) {
+    struct Tally {
+        DominantTarget target;
+        std::size_t count;
+    };
+    WindowPlacementTranslator translator;
+    std::vector<Tally> tallies; // in order of first appearance
+    for (const auto* entry : entries) {
+        Rect frame = translator.translate(*entry, remapping);
+        auto same = std::find_if(tallies.begin(), tallies.end(), [&](const Tally& t) {
+            return t.target.frame.x == frame.x && t.target.frame.y == frame.y &&
+                   t.target.frame.width == frame.width && t.target.frame.height == frame.height;
+        });
+        if (same != tallies.end())
+            ++same->count;
+        else
+            tallies.push_back({{entry, frame}, 1});
+    }
+    if (tallies.empty())
+        return std::nullopt;
+    const Tally* best = &tallies.front();
+    for (const auto& tally : tallies)
+        if (tally.count > best->count)
+            best = &tally;
+    return best->target;
+}
+
+} // namespace
+
+std::vector<MatchedPair> RestoreMatcher::match(const SavedLayout& layout,
+                                               const std::vector<WindowInfo>& windows,
+                                               const std::vector<DisplaySnapshot>& displays) const {
+    DisplayRemapping remapping = makeDisplayRemapping(layout, displays);
+    EntryList entries = usableEntries(layout, coordinateSanityLimit_);
+    switch (layout.kind) {
+    case SavedLayoutKind::generic:
+        return matchGeneric(entries, windows, genericDistanceThreshold_, remapping);
+    case SavedLayoutKind::appSpecific:
+        return matchAppSpecific(entries, windows, remapping);
+    }
+    return {};
+}
+
+std::vector<MatchedPair> RestoreMatcher::overflowPairs(const SavedLayout& layout,
+                                                       const std::vector<WindowInfo>& windows,
+                                                       const std::vector<DisplaySnapshot>& displays,
+                                                       const std::vector<MatchedPair>& matched) const {
+    if (layout.kind != SavedLayoutKind::appSpecific)
+        return {};
+    DisplayRemapping remapping = makeDisplayRemapping(layout, displays);
+    auto windowGroups = windowsByApplication(windows);
+    std::vector<MatchedPair> pairs;
+    for (const auto& [bundle, group] : entriesByApplication(usableEntries(layout, coordinateSanityLimit_))) {
+        auto found = windowGroups.find(bundle);
+        if (found == windowGroups.end() || group.size() >= found->second.size())
+            continue;
+        auto target = dominantTarget(group, remapping);
+        if (!target)
+            continue;
+
+        std::set<std::int64_t> pairedWindowIDs;
+        for (const auto& pair : matched)
+            if (pair.windowInfo.bundleIdentifier == bundle)
+                pairedWindowIDs.insert(pair.windowInfo.id);
+
+        for (const WindowInfo* window : found->second) {
+            if (pairedWindowIDs.contains(window->id))
+                continue;
+            SavedLayoutEntry entry;
+            entry.id = Uuid::random();
+            entry.bundleIdentifier = window->bundleIdentifier;
+            entry.appName = window->appName;
+            entry.windowTitle = window->title;
+            entry.displayIdentifier = target->entry->displayIdentifier;
+            entry.frame = target->entry->frame;
+            pairs.push_back({std::move(entry), *window, target->frame});
+        }
+    }
+    return pairs;
+}
+
+} // namespace virelo
