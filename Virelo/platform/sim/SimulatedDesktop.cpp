@@ -379,4 +379,41 @@ AXError SimulatedDesktop::setModel(const AXElement& element, std::string_view at
     return AXError::attributeUnsupported;
 }
 
+// ---- UserDefaults ----
+
+std::int64_t SimulatedDesktop::integerForKey(std::string_view key) const {
+    auto it = userDefaults_.find(key);
+    if (it == userDefaults_.end())
+        return 0;
+    if (const bool* flag = std::get_if<bool>(&it->second))
+        return *flag ? 1 : 0;
+    return std::get<std::int64_t>(it->second);
+}
+
+bool SimulatedDesktop::boolForKey(std::string_view key) const {
+    auto it = userDefaults_.find(key);
+    if (it == userDefaults_.end())
+        return false;
+    if (const bool* flag = std::get_if<bool>(&it->second))
+        return *flag;
+    return std::get<std::int64_t>(it->second) != 0;
+}
+
+bool SimulatedDesktop::hasValueForKey(std::string_view key) const {
+    return userDefaults_.find(key) != userDefaults_.end();
+}
+
+void SimulatedDesktop::setIntegerForKey(std::string_view key, std::int64_t value) {
+    userDefaults_.insert_or_assign(std::string(key), value);
+}
+
+void SimulatedDesktop::setBoolForKey(std::string_view key, bool value) {
+    userDefaults_.insert_or_assign(std::string(key), value);
+}
+
+void SimulatedDesktop::removeValueForKey(std::string_view key) {
+    if (auto it = userDefaults_.find(key); it != userDefaults_.end())
+        userDefaults_.erase(it);
+}
+
 } // namespace virelo

@@ -4,6 +4,7 @@
 #include "Virelo/platform/KeyEventMonitors.h"
 #include "Virelo/platform/NotificationCenter.h"
 #include "Virelo/platform/Screens.h"
+#include "Virelo/platform/UserDefaults.h"
 #include "Virelo/platform/WindowServer.h"
 #include "Virelo/platform/Workspace.h"
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace virelo {
@@ -55,7 +57,8 @@ class SimulatedDesktop final : public Screens,
                                public KeyEventMonitors,
                                public WindowServer,
                                public Workspace,
-                               public Accessibility {
+                               public Accessibility,
+                               public UserDefaults {
 public:
     struct Screen {
         ScreenDescription description;
@@ -152,6 +155,15 @@ public:
     const std::vector<AXCallRecord>& accessibilityCalls() const { return accessibilityCalls_; }
     void clearAccessibilityCalls() { accessibilityCalls_.clear(); }
 
+    // ---- UserDefaults ----
+    // In memory only; a fresh desktop has no keys.
+    std::int64_t integerForKey(std::string_view key) const override;
+    bool boolForKey(std::string_view key) const override;
+    bool hasValueForKey(std::string_view key) const override;
+    void setIntegerForKey(std::string_view key, std::int64_t value) override;
+    void setBoolForKey(std::string_view key, bool value) override;
+    void removeValueForKey(std::string_view key) override;
+
 private:
     std::vector<Screen> screens_;
     std::vector<SimulatedApplication> applications_;
@@ -202,6 +214,9 @@ private:
     std::vector<std::pair<AXReplacementKey, AXError>> setReplacements_;
     std::function<void(const AXCallRecord&)> accessibilityCallHook_;
     std::vector<AXCallRecord> accessibilityCalls_;
+
+    // ---- UserDefaults ----
+    std::map<std::string, std::variant<bool, std::int64_t>, std::less<>> userDefaults_;
 };
 
 } // namespace virelo
