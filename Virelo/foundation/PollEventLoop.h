@@ -10,7 +10,7 @@ namespace virelo {
 // A real event loop over poll(2) and the steady clock, for programs and tests that run without Qt.
 // Nothing runs until the owner turns the loop with runOnce() or runUntil().
 class PollEventLoop final : public EventLoop {
-public:
+  public:
     void post(std::function<void()> fn) override;
     ScheduledHandle after(double seconds, std::function<void()> fn) override;
     ScheduledHandle every(double seconds, std::function<void()> fn) override;
@@ -22,10 +22,11 @@ public:
     // Waits at most maxWaitSeconds for work (less when a timer falls due), then runs due timers and
     // posted work in due order, then the watchers of readable descriptors.
     void runOnce(double maxWaitSeconds);
-    // Turns the loop until done() holds, checked at least every 10 ms; false when timeoutSeconds passed first.
+    // Turns the loop until done() holds, checked at least every 10 ms; false when timeoutSeconds passed
+    // first.
     bool runUntil(const std::function<bool()>& done, double timeoutSeconds);
 
-private:
+  private:
     struct Entry {
         double due;
         std::uint64_t sequence;

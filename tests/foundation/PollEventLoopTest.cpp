@@ -1,7 +1,6 @@
 #include "Virelo/foundation/PollEventLoop.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <unistd.h>
 

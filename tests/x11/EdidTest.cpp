@@ -48,10 +48,10 @@ TEST(Edid, OnlyPanelConnectorsAreBuiltIn) {
         const char* name;
         bool builtin;
     };
-    for (auto [name, builtin] : {Case{"eDP-1", true}, Case{"eDP1", true}, Case{"LVDS-1", true}, Case{"LVDS1", true},
-                                 Case{"DSI-1", true}, Case{"DP-1", false}, Case{"HDMI-A-1", false},
-                                 Case{"DUMMY0", false}, Case{"VGA-1", false}, Case{"", false},
-                                 Case{"edp-1", false}}) {
+    for (auto [name, builtin] :
+         {Case{"eDP-1", true}, Case{"eDP1", true}, Case{"LVDS-1", true}, Case{"LVDS1", true},
+          Case{"DSI-1", true}, Case{"DP-1", false}, Case{"HDMI-A-1", false}, Case{"DUMMY0", false},
+          Case{"VGA-1", false}, Case{"", false}, Case{"edp-1", false}}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(isBuiltinOutputName(name), builtin);
     }

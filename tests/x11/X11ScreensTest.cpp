@@ -1,11 +1,10 @@
-#include "Virelo/platform/x11/X11Connection.h"
 #include "Virelo/platform/x11/X11Screens.h"
 
+#include "Virelo/platform/x11/X11Connection.h"
 #include "support/TestDesktop.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 
 using namespace virelo;
 using namespace virelo::testing;
@@ -14,7 +13,7 @@ namespace {
 
 // The test desktop: DUMMY0 1920x1200 at 0,0 (primary) and DUMMY1 1600x900 at 1920,0.
 class X11ScreensTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         VIRELO_REQUIRE_TEST_DESKTOP();
         script = std::make_unique<DesktopScript>();
@@ -94,10 +93,12 @@ TEST_F(X11ScreensTest, DockStrutShrinksTheVisibleFrameOfItsMonitorOnly) {
 
     Rect expected{1920, 30, 1600, 870};
     std::vector<ScreenDescription> all;
-    EXPECT_TRUE(waitUntil(loop, [&] {
-        all = screens->screens();
-        return all.size() == 2 && all[1].visibleFrame == expected;
-    })) << "right visible frame: " << all.at(1).visibleFrame.y;
+    EXPECT_TRUE(waitUntil(loop,
+                          [&] {
+                              all = screens->screens();
+                              return all.size() == 2 && all[1].visibleFrame == expected;
+                          }))
+        << "right visible frame: " << all.at(1).visibleFrame.y;
     EXPECT_EQ(all[0].visibleFrame, (Rect{0, 0, 1920, 1200}));
 }
 
@@ -106,9 +107,10 @@ TEST_F(X11ScreensTest, ScaleComesFromXftDpi) {
         const char* resources;
         double scale;
     };
-    for (auto [resources, scale] : {Case{"Xft.dpi:\t144\n", 1.5}, Case{"Xcursor.size:\t24\nXft.dpi: 192\n", 2.0},
-                                    Case{"Xft.dpi:\tninety\n", 1.0}, Case{"Xft.dpi:\tnan\n", 1.0},
-                                    Case{"Xft.dpi:\t0\n", 1.0}, Case{"Xft.antialias:\t1\n", 1.0}}) {
+    for (auto [resources, scale] :
+         {Case{"Xft.dpi:\t144\n", 1.5}, Case{"Xcursor.size:\t24\nXft.dpi: 192\n", 2.0},
+          Case{"Xft.dpi:\tninety\n", 1.0}, Case{"Xft.dpi:\tnan\n", 1.0}, Case{"Xft.dpi:\t0\n", 1.0},
+          Case{"Xft.antialias:\t1\n", 1.0}}) {
         SCOPED_TRACE(resources);
         script->setProperty(script->root(), "RESOURCE_MANAGER", XCB_ATOM_STRING, 8, resources,
                             static_cast<std::uint32_t>(std::strlen(resources)));

@@ -1,9 +1,8 @@
 #include "Virelo/platform/x11/X11Connection.h"
 
-#include <xcb/randr.h>
-
 #include <cstring>
 #include <utility>
+#include <xcb/randr.h>
 
 namespace virelo {
 
@@ -78,8 +77,8 @@ void X11Connection::internAtoms(const std::vector<std::string_view>& names) cons
     std::vector<std::pair<std::string_view, xcb_intern_atom_cookie_t>> cookies;
     for (auto name : names)
         if (!atoms_.count(name))
-            cookies.emplace_back(name, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()),
-                                                       name.data()));
+            cookies.emplace_back(
+                name, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.data()));
     for (auto& [name, cookie] : cookies) {
         auto reply = awaitReply(connection_, xcb_intern_atom_reply, cookie);
         if (reply) {
@@ -188,7 +187,8 @@ PropertyRequest::PropertyRequest(const X11Connection& connection, xcb_window_t w
 }
 
 PropertyRequest::PropertyRequest(PropertyRequest&& other) noexcept
-    : connection_(other.connection_), cookie_(other.cookie_), pending_(std::exchange(other.pending_, false)) {}
+    : connection_(other.connection_), cookie_(other.cookie_), pending_(std::exchange(other.pending_, false)) {
+}
 
 PropertyRequest& PropertyRequest::operator=(PropertyRequest&& other) noexcept {
     if (this != &other) {

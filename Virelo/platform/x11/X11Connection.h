@@ -4,8 +4,6 @@
 #include "Virelo/foundation/Published.h"
 #include "Virelo/platform/x11/XcbReply.h"
 
-#include <xcb/xcb.h>
-
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -13,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace virelo {
 
@@ -22,7 +21,7 @@ namespace virelo {
 // A connection that could not be opened, or that broke later (the server went away), is dead:
 // isAlive() is false, requests are not sent, and every reader answers its failure value.
 class X11Connection {
-public:
+  public:
     using EventHandler = std::function<void(const xcb_generic_event_t&)>;
 
     // displayName: as in $DISPLAY; nullptr takes $DISPLAY.
@@ -62,7 +61,7 @@ public:
     // A round trip: every request sent before it has been processed when it returns true.
     bool sync() const;
 
-private:
+  private:
     void noticeBreak() const;
 
     EventLoop& loop_;
@@ -99,7 +98,7 @@ struct PropertyValue {
 // A pipelined property read: the request goes out at construction, the reply is read by get().
 // A request dropped unread has its reply discarded.
 class PropertyRequest {
-public:
+  public:
     PropertyRequest() = default;
     PropertyRequest(const X11Connection& connection, xcb_window_t window, xcb_atom_t property,
                     xcb_atom_t type = XCB_ATOM_ANY, std::uint32_t maxLongs = 1u << 16);
@@ -108,7 +107,7 @@ public:
     ~PropertyRequest();
     PropertyValue get();
 
-private:
+  private:
     void discard();
 
     xcb_connection_t* connection_ = nullptr;

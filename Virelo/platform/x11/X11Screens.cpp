@@ -3,12 +3,11 @@
 #include "Virelo/platform/x11/Edid.h"
 #include "Virelo/platform/x11/X11Connection.h"
 
-#include <xcb/randr.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <xcb/randr.h>
 
 namespace virelo {
 
@@ -56,10 +55,18 @@ Rect shrinkByStruts(const Rect& monitor, const std::vector<Strut>& struts) {
         if (!strut.area.intersection(monitor))
             continue;
         switch (strut.edge) {
-        case Strut::Edge::left: left = std::max(left, strut.area.maxX()); break;
-        case Strut::Edge::right: right = std::min(right, strut.area.minX()); break;
-        case Strut::Edge::top: top = std::max(top, strut.area.maxY()); break;
-        case Strut::Edge::bottom: bottom = std::min(bottom, strut.area.minY()); break;
+        case Strut::Edge::left:
+            left = std::max(left, strut.area.maxX());
+            break;
+        case Strut::Edge::right:
+            right = std::min(right, strut.area.minX());
+            break;
+        case Strut::Edge::top:
+            top = std::max(top, strut.area.maxY());
+            break;
+        case Strut::Edge::bottom:
+            bottom = std::min(bottom, strut.area.minY());
+            break;
         }
     }
     if (right <= left || bottom <= top)
@@ -76,14 +83,17 @@ std::vector<MonitorGeometry> readMonitors(const X11Connection& x) {
     std::vector<MonitorGeometry> monitors;
     if (!x.randrFirstEvent())
         return monitors;
-    auto reply = awaitReply(x.get(), xcb_randr_get_monitors_reply, xcb_randr_get_monitors(x.get(), x.root(), 1));
+    auto reply =
+        awaitReply(x.get(), xcb_randr_get_monitors_reply, xcb_randr_get_monitors(x.get(), x.root(), 1));
     if (!reply)
         return monitors;
-    for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem; xcb_randr_monitor_info_next(&it)) {
+    for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem;
+         xcb_randr_monitor_info_next(&it)) {
         const xcb_randr_monitor_info_t* info = it.data;
         if (info->width == 0 || info->height == 0)
             continue;
-        MonitorGeometry monitor{{double(info->x), double(info->y), double(info->width), double(info->height)}, {}};
+        MonitorGeometry monitor{{double(info->x), double(info->y), double(info->width), double(info->height)},
+                                {}};
         if (xcb_randr_monitor_info_outputs_length(info) > 0)
             monitor.firstOutput = xcb_randr_monitor_info_outputs(info)[0];
         // The primary monitor is the main screen; the others keep the server's order.
@@ -178,8 +188,8 @@ std::vector<ScreenDescription> X11Screens::screens() const {
     auto desktop = currentDesktop.get().cardinals();
     std::size_t index = desktop.empty() ? 0 : desktop[0];
     if (areas.size() >= 4 * (index + 1))
-        workAreaRect = Rect{double(areas[4 * index]), double(areas[4 * index + 1]), double(areas[4 * index + 2]),
-                            double(areas[4 * index + 3])};
+        workAreaRect = Rect{double(areas[4 * index]), double(areas[4 * index + 1]),
+                            double(areas[4 * index + 2]), double(areas[4 * index + 3])};
 
     double scale = scaleFromResources(resources.get().text());
     std::vector<ScreenDescription> result;
@@ -217,8 +227,9 @@ DisplayHardware X11Screens::displayHardware(std::uint32_t displayNumber) const {
         return hardware;
 
     if (edid && edid->format == 8) {
-        std::span<const std::uint8_t> bytes(xcb_randr_get_output_property_data(edid.get()),
-                                            static_cast<std::size_t>(xcb_randr_get_output_property_data_length(edid.get())));
+        std::span<const std::uint8_t> bytes(
+            xcb_randr_get_output_property_data(edid.get()),
+            static_cast<std::size_t>(xcb_randr_get_output_property_data_length(edid.get())));
         if (auto identity = parseEdid(bytes)) {
             hardware.vendorNumber = identity->vendorNumber;
             hardware.modelNumber = identity->modelNumber;
@@ -231,15 +242,18 @@ DisplayHardware X11Screens::displayHardware(std::uint32_t displayNumber) const {
     hardware.isBuiltin = isBuiltinOutputName(name);
 
     if (output->crtc != XCB_NONE && resources) {
-        auto crtc = awaitReply(c, xcb_randr_get_crtc_info_reply, xcb_randr_get_crtc_info(c, output->crtc, XCB_CURRENT_TIME));
+        auto crtc = awaitReply(c, xcb_randr_get_crtc_info_reply,
+                               xcb_randr_get_crtc_info(c, output->crtc, XCB_CURRENT_TIME));
         x.scheduleDispatch();
         if (crtc && crtc->mode != XCB_NONE) {
-            const xcb_randr_mode_info_t* modes = xcb_randr_get_screen_resources_current_modes(resources.get());
+            const xcb_randr_mode_info_t* modes =
+                xcb_randr_get_screen_resources_current_modes(resources.get());
             int count = xcb_randr_get_screen_resources_current_modes_length(resources.get());
             for (int i = 0; i < count; ++i) {
                 if (modes[i].id != crtc->mode)
                     continue;
-                bool quarterTurn = crtc->rotation & (XCB_RANDR_ROTATION_ROTATE_90 | XCB_RANDR_ROTATION_ROTATE_270);
+                bool quarterTurn =
+                    crtc->rotation & (XCB_RANDR_ROTATION_ROTATE_90 | XCB_RANDR_ROTATION_ROTATE_270);
                 hardware.pixelsWide = quarterTurn ? modes[i].height : modes[i].width;
                 hardware.pixelsHigh = quarterTurn ? modes[i].width : modes[i].height;
                 break;

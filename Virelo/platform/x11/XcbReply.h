@@ -1,10 +1,9 @@
 #pragma once
 
-#include <xcb/xcb.h>
-
 #include <cstdlib>
 #include <memory>
 #include <type_traits>
+#include <xcb/xcb.h>
 
 namespace virelo {
 

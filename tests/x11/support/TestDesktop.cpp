@@ -1,14 +1,15 @@
 #include "support/TestDesktop.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 
 extern char** environ;
@@ -30,15 +31,37 @@ bool waitUntil(const std::function<bool()>& done, double timeoutSeconds) {
 }
 
 namespace {
-pid_t spawn(const std::vector<std::string>& argv) {
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
+            int childFd = -1, int writeEnd = -1) {
     std::vector<char*> args;
     for (const auto& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
+
+    std::vector<std::string> variables;
+    for (char** e = environ; *e; ++e) {
+        std::string variable(*e);
+        std::string name = variable.substr(0, variable.find('='));
+        bool overridden = false;
+        for (const auto& extra : environment)
+            overridden = overridden || extra.substr(0, extra.find('=')) == name;
+        if (!overridden)
+            variables.push_back(variable);
+    }
+    variables.insert(variables.end(), environment.begin(), environment.end());
+    std::vector<char*> env;
+    for (auto& variable : variables)
+        env.push_back(variable.data());
+    env.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (childFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, writeEnd, childFd);
     pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
-        return -1;
-    return pid;
+    int result = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return result == 0 ? pid : -1;
 }
 } // namespace
 
@@ -52,21 +75,32 @@ int runProgram(const std::vector<std::string>& argv) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv) : pid_(spawn(argv)) {
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                           int outputFd) {
+    int fds[2] = {-1, -1};
+    if (outputFd >= 0 && ::pipe2(fds, O_CLOEXEC) != 0)
+        throw std::runtime_error("cannot make a pipe");
+    pid_ = spawn(argv, environment, outputFd, fds[1]);
+    if (fds[1] >= 0)
+        ::close(fds[1]);
+    output_ = fds[0];
     if (pid_ < 0)
         throw std::runtime_error("cannot start " + argv.at(0));
 }
 
-ChildProcess::ChildProcess(ChildProcess&& other) noexcept : pid_(std::exchange(other.pid_, -1)) {}
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)), output_(std::exchange(other.output_, -1)) {}
 
 ChildProcess::~ChildProcess() {
     kill();
+    if (output_ >= 0)
+        ::close(output_);
 }
 
-void ChildProcess::kill() {
+void ChildProcess::kill(int signal) {
     if (pid_ <= 0)
         return;
-    ::kill(pid_, SIGTERM);
+    ::kill(pid_, signal);
     bool reaped = waitUntil([&] { return waitpid(pid_, nullptr, WNOHANG) == pid_; }, 5);
     if (!reaped) {
         ::kill(pid_, SIGKILL);
@@ -75,8 +109,39 @@ void ChildProcess::kill() {
     pid_ = -1;
 }
 
-DesktopScript::DesktopScript() {
-    connection_ = xcb_connect(nullptr, nullptr);
+bool ChildProcess::exited() {
+    if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == pid_)
+        pid_ = -1;
+    return pid_ <= 0;
+}
+
+std::string ChildProcess::readLine(double timeoutSeconds) {
+    std::string line;
+    PollEventLoop loop;
+    bool done = false;
+    auto watch = loop.watchReadable(output_, [&] {
+        char c;
+        ssize_t n = ::read(output_, &c, 1);
+        if (n <= 0 || c == '\n')
+            done = true;
+        else
+            line.push_back(c);
+    });
+    loop.runUntil([&] { return done; }, timeoutSeconds);
+    return line;
+}
+
+PrivateXServer::PrivateXServer()
+    : server_({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0", "1280x800x24"}, {},
+              3) {
+    std::string number = server_.readLine();
+    if (number.empty())
+        throw std::runtime_error("Xvfb did not start");
+    display_ = ":" + number;
+}
+
+DesktopScript::DesktopScript(const char* displayName) {
+    connection_ = xcb_connect(displayName, nullptr);
     if (xcb_connection_has_error(connection_))
         throw std::runtime_error("cannot connect to the test desktop");
     root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
@@ -88,8 +153,9 @@ DesktopScript::~DesktopScript() {
 }
 
 xcb_atom_t DesktopScript::atom(const std::string& name) {
-    auto reply = awaitReply(connection_, xcb_intern_atom_reply,
-                            xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.c_str()));
+    auto reply =
+        awaitReply(connection_, xcb_intern_atom_reply,
+                   xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.c_str()));
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
@@ -115,7 +181,8 @@ std::uint32_t DesktopScript::outputNamed(const std::string& name) {
 
 void DesktopScript::setEdid(std::uint32_t output, const std::vector<std::uint8_t>& edid) {
     xcb_randr_change_output_property(connection_, output, atom("EDID"), XCB_ATOM_INTEGER, 8,
-                                     XCB_PROP_MODE_REPLACE, static_cast<std::uint32_t>(edid.size()), edid.data());
+                                     XCB_PROP_MODE_REPLACE, static_cast<std::uint32_t>(edid.size()),
+                                     edid.data());
     sync();
 }
 
@@ -126,7 +193,8 @@ void DesktopScript::removeEdid(std::uint32_t output) {
 
 void DesktopScript::setProperty(xcb_window_t window, const std::string& property, xcb_atom_t type,
                                 std::uint8_t format, const void* data, std::uint32_t count) {
-    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, atom(property), type, format, count, data);
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, atom(property), type, format, count,
+                        data);
     xcb_flush(connection_);
 }
 
@@ -136,8 +204,9 @@ void DesktopScript::deleteProperty(xcb_window_t window, const std::string& prope
 }
 
 std::vector<std::uint32_t> DesktopScript::cardinals(xcb_window_t window, const std::string& property) {
-    auto reply = awaitReply(connection_, xcb_get_property_reply,
-                            xcb_get_property(connection_, 0, window, atom(property), XCB_ATOM_ANY, 0, 1u << 16));
+    auto reply =
+        awaitReply(connection_, xcb_get_property_reply,
+                   xcb_get_property(connection_, 0, window, atom(property), XCB_ATOM_ANY, 0, 1u << 16));
     std::vector<std::uint32_t> values;
     if (!reply || reply->format != 32)
         return values;
@@ -153,8 +222,8 @@ xcb_window_t DesktopScript::createWindow(int x, int y, int width, int height,
     std::uint32_t values[] = {screen->white_pixel};
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, root_, static_cast<std::int16_t>(x),
                       static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
-                      static_cast<std::uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                      XCB_CW_BACK_PIXEL, values);
+                      static_cast<std::uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, XCB_CW_BACK_PIXEL, values);
     if (beforeMap)
         beforeMap(window);
     xcb_map_window(connection_, window);
@@ -169,6 +238,55 @@ void DesktopScript::destroyWindow(xcb_window_t window) {
 
 std::vector<xcb_window_t> DesktopScript::clientList() {
     return cardinals(root_, "_NET_CLIENT_LIST");
+}
+
+xcb_window_t DesktopScript::clientWithPid(pid_t pid) {
+    for (auto window : clientList()) {
+        auto value = cardinals(window, "_NET_WM_PID");
+        if (!value.empty() && value[0] == static_cast<std::uint32_t>(pid))
+            return window;
+    }
+    return 0;
+}
+
+xcb_window_t DesktopScript::clientWithClass(const std::string& wmClass) {
+    for (auto window : clientList()) {
+        auto reply =
+            awaitReply(connection_, xcb_get_property_reply,
+                       xcb_get_property(connection_, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256));
+        if (!reply)
+            continue;
+        std::string value(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                          static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+        auto nul = value.find('\0');
+        if (nul != std::string::npos && value.substr(nul + 1, wmClass.size() + 1) == wmClass + '\0')
+            return window;
+    }
+    return 0;
+}
+
+Rect DesktopScript::outerFrame(xcb_window_t window) {
+    auto geometry = awaitReply(connection_, xcb_get_geometry_reply, xcb_get_geometry(connection_, window));
+    auto position = awaitReply(connection_, xcb_translate_coordinates_reply,
+                               xcb_translate_coordinates(connection_, window, root_, 0, 0));
+    if (!geometry || !position)
+        return {};
+    auto e = cardinals(window, "_NET_FRAME_EXTENTS");
+    if (e.size() < 4)
+        e = {0, 0, 0, 0};
+    return {double(position->dst_x) - e[0], double(position->dst_y) - e[2],
+            double(geometry->width) + e[0] + e[1], double(geometry->height) + e[2] + e[3]};
+}
+
+std::vector<std::string> DesktopScript::states(xcb_window_t window) {
+    std::vector<std::string> names;
+    for (auto state : cardinals(window, "_NET_WM_STATE")) {
+        auto reply = awaitReply(connection_, xcb_get_atom_name_reply, xcb_get_atom_name(connection_, state));
+        if (reply)
+            names.emplace_back(xcb_get_atom_name_name(reply.get()),
+                               static_cast<std::size_t>(xcb_get_atom_name_name_length(reply.get())));
+    }
+    return names;
 }
 
 void DesktopScript::sync() {

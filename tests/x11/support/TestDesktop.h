@@ -1,26 +1,26 @@
 #pragma once
 
 #include "Virelo/foundation/PollEventLoop.h"
+#include "Virelo/foundation/Rect.h"
 #include "Virelo/platform/x11/XcbReply.h"
-
-#include <xcb/randr.h>
-#include <xcb/xcb.h>
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
+#include <xcb/randr.h>
+#include <xcb/xcb.h>
 
 namespace virelo::testing {
 
 // The x11 tests change the desktop they run on (monitors, EDIDs, windows), so they only run on the
 // private desktop of scripts/test-desktop, which sets VIRELO_TEST_DESKTOP; elsewhere they skip.
 bool onTestDesktop();
-#define VIRELO_REQUIRE_TEST_DESKTOP()                                                                   \
-    do {                                                                                               \
-        if (!::virelo::testing::onTestDesktop())                                                       \
-            GTEST_SKIP() << "needs the private desktop: scripts/test-desktop run ctest -L x11";         \
+#define VIRELO_REQUIRE_TEST_DESKTOP()                                                                        \
+    do {                                                                                                     \
+        if (!::virelo::testing::onTestDesktop())                                                             \
+            GTEST_SKIP() << "needs the private desktop: scripts/test-desktop run ctest -L x11";              \
     } while (0)
 
 // Polls done() every few milliseconds, turning loop meanwhile, until it holds or timeoutSeconds pass.
@@ -32,22 +32,44 @@ int runProgram(const std::vector<std::string>& argv);
 
 // A child process that is ended (TERM, then KILL) and reaped when the object goes.
 class ChildProcess {
-public:
-    explicit ChildProcess(const std::vector<std::string>& argv);
+  public:
+    // environment: variables to set for the child on top of this process's ones ("NAME=value").
+    // outputFd: when >= 0, the child gets the write end of a pipe as that descriptor; readOutput()
+    // reads the other end.
+    explicit ChildProcess(const std::vector<std::string>& argv,
+                          const std::vector<std::string>& environment = {}, int outputFd = -1);
     ChildProcess(ChildProcess&& other) noexcept;
     ChildProcess& operator=(ChildProcess&&) = delete;
     ~ChildProcess();
     pid_t pid() const { return pid_; }
-    void kill();
+    void kill(int signal = 15);
+    bool exited();
+    // Reads what the child wrote to outputFd until a newline, for at most timeoutSeconds.
+    std::string readLine(double timeoutSeconds = 10);
 
-private:
+  private:
     pid_t pid_ = -1;
+    int output_ = -1;
+};
+
+// An X server of its own (Xvfb, one 1280x800 screen) with no window manager, for tests that must not
+// disturb the shared desktop or that kill their server.
+class PrivateXServer {
+  public:
+    PrivateXServer();
+    const std::string& display() const { return display_; }
+    void kill() { server_.kill(9); }
+
+  private:
+    ChildProcess server_;
+    std::string display_;
 };
 
 // A second connection that scripts the desktop behind the back of the code under test.
 class DesktopScript {
-public:
-    DesktopScript();
+  public:
+    // displayName: nullptr takes $DISPLAY.
+    explicit DesktopScript(const char* displayName = nullptr);
     ~DesktopScript();
     DesktopScript(const DesktopScript&) = delete;
     DesktopScript& operator=(const DesktopScript&) = delete;
@@ -72,9 +94,15 @@ public:
     void destroyWindow(xcb_window_t window);
     // The windows the window manager lists in _NET_CLIENT_LIST.
     std::vector<xcb_window_t> clientList();
+    // The managed window with that _NET_WM_PID, or with that WM_CLASS class; 0 when none.
+    xcb_window_t clientWithPid(pid_t pid);
+    xcb_window_t clientWithClass(const std::string& wmClass);
+    // The outer frame (client area plus _NET_FRAME_EXTENTS) in root coordinates.
+    Rect outerFrame(xcb_window_t window);
+    std::vector<std::string> states(xcb_window_t window);
     void sync();
 
-private:
+  private:
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = 0;
 };

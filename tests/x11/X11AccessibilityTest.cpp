@@ -1,0 +1,258 @@
+#include "Virelo/platform/x11/X11Accessibility.h"
+
+#include "Virelo/platform/x11/X11Connection.h"
+#include "support/TestDesktop.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace virelo;
+using namespace virelo::testing;
+
+namespace {
+
+bool within(const Rect& a, const Rect& b, double tolerance) {
+    return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance &&
+           std::abs(a.width - b.width) <= tolerance && std::abs(a.height - b.height) <= tolerance;
+}
+
+std::vector<std::int64_t> windowIds(const AXCopyResult& result) {
+    std::vector<std::int64_t> ids;
+    if (result.value && result.value->list())
+        for (const auto& value : *result.value->list())
+            ids.push_back(value.element() ? value.element()->windowId : -1);
+    return ids;
+}
+
+class X11AccessibilityTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        VIRELO_REQUIRE_TEST_DESKTOP();
+        script = std::make_unique<DesktopScript>();
+        connection = std::make_unique<X11Connection>(loop);
+        ax = std::make_unique<X11Accessibility>(*connection);
+    }
+    void TearDown() override {
+        for (auto window : created)
+            script->destroyWindow(window);
+    }
+
+    // A window of this process, as if this process were an application with windows.
+    xcb_window_t ownWindow(int x, int y, const char* type = nullptr) {
+        xcb_window_t window = script->createWindow(x, y, 300, 200, [&](xcb_window_t w) {
+            std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
+            script->setProperty(w, "_NET_WM_PID", XCB_ATOM_CARDINAL, 32, &pid, 1);
+            if (type) {
+                xcb_atom_t atom = script->atom(type);
+                script->setProperty(w, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM, 32, &atom, 1);
+            }
+        });
+        created.push_back(window);
+        EXPECT_TRUE(
+            waitUntil(loop, [&] { return script->cardinals(window, "_NET_FRAME_EXTENTS").size() == 4; }));
+        return window;
+    }
+
+    AXElement windowElement(pid_t pid, xcb_window_t window) {
+        return {AXElement::Kind::window, pid, static_cast<std::int64_t>(window)};
+    }
+
+    Rect axFrame(const AXElement& element) {
+        auto position = ax->copyAttributeValue(element, axattr::position);
+        auto size = ax->copyAttributeValue(element, axattr::size);
+        if (position.result != AXError::success || size.result != AXError::success)
+            return {};
+        return {position.value->point()->x, position.value->point()->y, size.value->size()->width,
+                size.value->size()->height};
+    }
+
+    PollEventLoop loop;
+    std::unique_ptr<DesktopScript> script;
+    std::unique_ptr<X11Connection> connection;
+    std::unique_ptr<X11Accessibility> ax;
+    std::vector<xcb_window_t> created;
+};
+
+TEST_F(X11AccessibilityTest, AnApplicationsWindowsAreItsClientWindowsFrontToBackWithOuterFrames) {
+    ChildProcess xclock({"xclock", "-geometry", "200x200+1000+100"});
+    xcb_window_t back = ownWindow(100, 100);
+    xcb_window_t dialog = ownWindow(500, 100, "_NET_WM_WINDOW_TYPE_DIALOG");
+    xcb_window_t clock = 0;
+    ASSERT_TRUE(waitUntil(loop, [&] { return (clock = script->clientWithPid(xclock.pid())) != 0; }));
+    ASSERT_EQ(runProgram({"xdotool", "windowraise", std::to_string(dialog)}), 0);
+
+    AXCopyResult windows;
+    ASSERT_TRUE(waitUntil(loop, [&] {
+        windows = ax->copyAttributeValue(ax->applicationElement(::getpid()), axattr::windows);
+        return windowIds(windows) == std::vector<std::int64_t>{dialog, back};
+    }));
+    EXPECT_EQ(windows.result, AXError::success);
+    EXPECT_EQ(windowIds(ax->copyAttributeValue(ax->applicationElement(xclock.pid()), axattr::windows)),
+              std::vector<std::int64_t>{clock});
+
+    for (auto [pid, window] :
+         {std::pair<pid_t, xcb_window_t>{::getpid(), back}, {::getpid(), dialog}, {xclock.pid(), clock}}) {
+        SCOPED_TRACE(window);
+        EXPECT_EQ(axFrame(windowElement(pid, window)), script->outerFrame(window));
+        EXPECT_EQ(ax->copyAttributeValue(windowElement(pid, window), axattr::role),
+                  (AXCopyResult{AXError::success, AXValue("AXWindow")}));
+    }
+    EXPECT_EQ(ax->copyAttributeValue(windowElement(::getpid(), dialog), axattr::subrole).value,
+              AXValue("AXDialog"));
+    EXPECT_EQ(ax->copyAttributeValue(windowElement(::getpid(), back), axattr::subrole).value,
+              AXValue("AXStandardWindow"));
+    EXPECT_EQ(ax->copyAttributeValue(windowElement(xclock.pid(), clock), axattr::title).value,
+              AXValue("xclock"));
+
+    // A window asked for under another application's process is not that application's.
+    EXPECT_EQ(ax->copyAttributeValue(windowElement(xclock.pid(), back), axattr::position).result,
+              AXError::invalidUIElement);
+}
+
+TEST_F(X11AccessibilityTest, SettingPositionThenSizeMovesTheOuterFrameMaximizedWindowsToo) {
+    ChildProcess xclock({"xclock", "-geometry", "200x200+100+600"});
+    xcb_window_t clock = 0;
+    ASSERT_TRUE(waitUntil(loop, [&] { return (clock = script->clientWithPid(xclock.pid())) != 0; }));
+    xcb_window_t plain = ownWindow(300, 300);
+    xcb_window_t maximized = ownWindow(600, 300);
+    ASSERT_EQ(
+        runProgram({"wmctrl", "-ir", std::to_string(maximized), "-b", "add,maximized_vert,maximized_horz"}),
+        0);
+    ASSERT_TRUE(waitUntil(loop, [&] { return script->outerFrame(maximized).width >= 1900; }));
+
+    struct Case {
+        pid_t pid;
+        xcb_window_t window;
+        Rect target;
+    };
+    std::vector<Case> cases{{xclock.pid(), clock, {2100, 150, 333, 277}},
+                            {::getpid(), plain, {40, 60, 640, 480}},
+                            {::getpid(), maximized, {2500, 300, 700, 500}}};
+    for (const auto& c : cases) {
+        auto element = windowElement(c.pid, c.window);
+        EXPECT_EQ(ax->setAttributeValue(element, axattr::position, AXPoint{c.target.x, c.target.y}),
+                  AXError::success);
+        EXPECT_EQ(ax->setAttributeValue(element, axattr::size, AXSize{c.target.width, c.target.height}),
+                  AXError::success);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        EXPECT_TRUE(waitUntil(loop, [&] { return within(script->outerFrame(c.window), c.target, 1); }))
+            << script->outerFrame(c.window).x << "," << script->outerFrame(c.window).y << " "
+            << script->outerFrame(c.window).width << "x" << script->outerFrame(c.window).height;
+        EXPECT_TRUE(within(axFrame(windowElement(c.pid, c.window)), c.target, 1));
+    }
+    auto states = script->states(maximized);
+    EXPECT_EQ(std::count(states.begin(), states.end(), "_NET_WM_STATE_MAXIMIZED_HORZ"), 0);
+}
+
+TEST_F(X11AccessibilityTest, AWindowDestroyedAfterListingIsAnInvalidElementAndTheNextStillMoves) {
+    xcb_window_t doomed = ownWindow(100, 100);
+    xcb_window_t survivor = ownWindow(500, 100);
+    auto listed = windowIds(ax->copyAttributeValue(ax->applicationElement(::getpid()), axattr::windows));
+    ASSERT_EQ(listed.size(), 2u);
+
+    script->destroyWindow(doomed);
+    created.erase(std::find(created.begin(), created.end(), doomed));
+    auto gone = windowElement(::getpid(), doomed);
+    EXPECT_EQ(ax->setAttributeValue(gone, axattr::position, AXPoint{10, 10}), AXError::invalidUIElement);
+    EXPECT_EQ(ax->setAttributeValue(gone, axattr::size, AXSize{100, 100}), AXError::invalidUIElement);
+    EXPECT_EQ(ax->copyAttributeValue(gone, axattr::position).result, AXError::invalidUIElement);
+
+    Rect target{900, 500, 400, 300};
+    auto next = windowElement(::getpid(), survivor);
+    EXPECT_EQ(ax->setAttributeValue(next, axattr::position, AXPoint{target.x, target.y}), AXError::success);
+    EXPECT_EQ(ax->setAttributeValue(next, axattr::size, AXSize{target.width, target.height}),
+              AXError::success);
+    EXPECT_TRUE(waitUntil(loop, [&] { return within(script->outerFrame(survivor), target, 1); }));
+}
+
+TEST_F(X11AccessibilityTest, FocusFollowsTheActiveWindow) {
+    ChildProcess xterm({"xterm", "-geometry", "40x10+200+200"});
+    xcb_window_t terminal = 0;
+    ASSERT_TRUE(waitUntil(loop, [&] { return (terminal = script->clientWithPid(xterm.pid())) != 0; }));
+    ASSERT_EQ(runProgram({"xdotool", "windowactivate", "--sync", std::to_string(terminal)}), 0);
+
+    auto application = ax->copyAttributeValue(ax->systemWideElement(), axattr::focusedApplication);
+    ASSERT_EQ(application.result, AXError::success);
+    EXPECT_EQ(application.value, AXValue(ax->applicationElement(xterm.pid())));
+    EXPECT_EQ(ax->copyAttributeValue(ax->applicationElement(xterm.pid()), axattr::focusedWindow).value,
+              AXValue(windowElement(xterm.pid(), terminal)));
+    EXPECT_EQ(ax->copyAttributeValue(ax->applicationElement(::getpid()), axattr::focusedWindow).result,
+              AXError::noValue);
+}
+
+TEST_F(X11AccessibilityTest, ProcessesWithoutWindowsAndEndedProcessesDiffer) {
+    ChildProcess sleeper({"sleep", "30"});
+    EXPECT_EQ(ax->copyAttributeValue(ax->applicationElement(sleeper.pid()), axattr::windows),
+              (AXCopyResult{AXError::success, AXValue(AXValue::List{})}));
+    pid_t ended = sleeper.pid();
+    sleeper.kill();
+    EXPECT_EQ(ax->copyAttributeValue(ax->applicationElement(ended), axattr::windows).result,
+              AXError::invalidUIElement);
+}
+
+TEST_F(X11AccessibilityTest, ValuesOfTheWrongKindAndUnknownAttributesAreRefused) {
+    auto element = windowElement(::getpid(), ownWindow(100, 100));
+    EXPECT_EQ(ax->setAttributeValue(element, axattr::position, AXSize{1, 1}), AXError::illegalArgument);
+    EXPECT_EQ(ax->setAttributeValue(element, axattr::position, AXPoint{NAN, 0}), AXError::illegalArgument);
+    EXPECT_EQ(ax->setAttributeValue(element, axattr::size, AXSize{1e9, 10}), AXError::illegalArgument);
+    EXPECT_EQ(ax->setAttributeValue(element, axattr::title, AXValue("x")), AXError::attributeUnsupported);
+    EXPECT_EQ(ax->copyAttributeValue(element, "AXMinimized").result, AXError::attributeUnsupported);
+}
+
+TEST(X11AccessibilitySubrole, FollowsTheFirstKnownWindowType) {
+    struct Case {
+        std::vector<std::string> types;
+        bool transient;
+        const char* subrole;
+    };
+    std::vector<Case> cases{
+        {{"_NET_WM_WINDOW_TYPE_NORMAL"}, false, "AXStandardWindow"},
+        {{"_NET_WM_WINDOW_TYPE_DIALOG"}, false, "AXDialog"},
+        {{"_NET_WM_WINDOW_TYPE_UTILITY"}, false, "AXFloatingWindow"},
+        {{"_NET_WM_WINDOW_TYPE_SPLASH"}, false, "AXUnknown"},
+        {{"_KDE_NET_WM_WINDOW_TYPE_OVERRIDE", "_NET_WM_WINDOW_TYPE_NORMAL"}, false, "AXStandardWindow"},
+        {{}, false, "AXStandardWindow"},
+        {{}, true, "AXDialog"},
+        {{"_NET_WM_WINDOW_TYPE_NORMAL"}, true, "AXStandardWindow"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.subrole);
+        EXPECT_EQ(subroleForWindowTypes(c.types, c.transient), c.subrole);
+    }
+}
+
+// Trust and moves on a server of its own, so the shared desktop keeps its window manager.
+TEST(X11AccessibilityPrivateServer, TrustNeedsAnEwmhWindowManagerAndMovesWorkWithoutOne) {
+    VIRELO_REQUIRE_TEST_DESKTOP();
+    PrivateXServer server;
+    PollEventLoop loop;
+    X11Connection connection(loop, server.display().c_str());
+    X11Accessibility ax(connection);
+    DesktopScript script(server.display().c_str());
+    EXPECT_FALSE(ax.isProcessTrusted());
+    EXPECT_FALSE(ax.isProcessTrusted({{std::string(axTrustedCheckOptionPrompt), true}}));
+
+    // Without a window manager a move goes straight to the window.
+    xcb_window_t window = script.createWindow(10, 10, 100, 100, [&](xcb_window_t w) {
+        std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
+        script.setProperty(w, "_NET_WM_PID", XCB_ATOM_CARDINAL, 32, &pid, 1);
+    });
+    AXElement element{AXElement::Kind::window, ::getpid(), window};
+    EXPECT_EQ(ax.copyAttributeValue(ax.applicationElement(::getpid()), axattr::windows),
+              (AXCopyResult{AXError::success, AXValue(AXValue::List{AXValue(element)})}));
+    EXPECT_EQ(ax.setAttributeValue(element, axattr::position, AXPoint{200, 150}), AXError::success);
+    EXPECT_EQ(ax.setAttributeValue(element, axattr::size, AXSize{300, 250}), AXError::success);
+    EXPECT_TRUE(waitUntil(loop, [&] { return script.outerFrame(window) == Rect{200, 150, 300, 250}; }));
+
+    {
+        ChildProcess openbox({"openbox", "--sm-disable"}, {"DISPLAY=" + server.display()});
+        EXPECT_TRUE(waitUntil(loop, [&] { return ax.isProcessTrusted(); }));
+    }
+    // A window manager that went away leaves its root properties behind.
+    EXPECT_TRUE(waitUntil(loop, [&] { return !ax.isProcessTrusted(); }));
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+#include "Virelo/platform/x11/X11Connection.h"
+
+#include "Virelo/platform/x11/X11Accessibility.h"
+#include "Virelo/platform/x11/X11Applications.h"
+#include "Virelo/platform/x11/X11Screens.h"
+#include "Virelo/platform/x11/X11WindowServer.h"
+#include "Virelo/platform/x11/X11Workspace.h"
+#include "support/TestDesktop.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace virelo;
+using namespace virelo::testing;
+
+namespace {
+
+TEST(X11ConnectionTest, WhenTheServerDiesEveryCallAnswersItsFailureValue) {
+    VIRELO_REQUIRE_TEST_DESKTOP();
+    PrivateXServer server;
+    PollEventLoop loop;
+    X11Connection connection(loop, server.display().c_str());
+    X11Applications applications;
+    X11Screens screens(connection);
+    X11WindowServer windowServer(connection, applications);
+    X11Workspace workspace(connection, applications, {::getpid(), "com.zarnel.virelo", "Virelo"});
+    X11Accessibility ax(connection);
+    bool lost = false;
+    auto subscription = connection.subscribeConnectionLost([&] { lost = true; });
+
+    pid_t owner = 0;
+    xcb_window_t window = 0;
+    ChildProcess xclock({"xclock"}, {"DISPLAY=" + server.display()});
+    ASSERT_TRUE(waitUntil(loop, [&] { return windowServer.onScreenWindows().size() == 1; }));
+    window = static_cast<xcb_window_t>(*windowServer.onScreenWindows().at(0).number);
+    owner = static_cast<pid_t>(*windowServer.onScreenWindows().at(0).ownerPID);
+    ASSERT_EQ(screens.screens().size(), 1u);
+
+    // Calls right after the end write to a closed socket before anything has read the end of file.
+    server.kill();
+    EXPECT_TRUE(screens.screens().empty());
+    ASSERT_TRUE(waitUntil(loop, [&] { return lost; })) << "the loop's watch notices the end";
+    EXPECT_FALSE(connection.isAlive());
+    EXPECT_EQ(screens.displayHardware(1), DisplayHardware{});
+    EXPECT_TRUE(windowServer.onScreenWindows().empty());
+    EXPECT_EQ(workspace.runningApplication(owner), std::nullopt);
+    EXPECT_FALSE(ax.isProcessTrusted());
+    AXElement element{AXElement::Kind::window, owner, window};
+    EXPECT_EQ(ax.copyAttributeValue(element, axattr::position).result, AXError::apiDisabled);
+    EXPECT_EQ(ax.copyAttributeValue(ax.systemWideElement(), axattr::focusedApplication).result,
+              AXError::apiDisabled);
+    EXPECT_EQ(ax.setAttributeValue(element, axattr::position, AXPoint{1, 1}), AXError::apiDisabled);
+    EXPECT_EQ(connection.atom("ANY_NEW_ATOM"), xcb_atom_t{XCB_ATOM_NONE});
+
+    // The dead socket no longer wakes the loop.
+    int rounds = 0;
+    auto counter = loop.every(0.001, [&] { ++rounds; });
+    loop.runUntil([] { return false; }, 0.05);
+    EXPECT_GT(rounds, 0);
+}
+
+TEST(X11ConnectionTest, NoServerGivesADeadConnection) {
+    PollEventLoop loop;
+    X11Connection connection(loop, ":65000");
+    X11Screens screens(connection);
+    X11Accessibility ax(connection);
+    EXPECT_FALSE(connection.isAlive());
+    EXPECT_TRUE(screens.screens().empty());
+    EXPECT_FALSE(ax.isProcessTrusted());
+    EXPECT_EQ(ax.copyAttributeValue(ax.systemWideElement(), axattr::focusedApplication).result,
+              AXError::apiDisabled);
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+#include "Virelo/platform/x11/X11WindowServer.h"
+
+#include "Virelo/platform/x11/X11Applications.h"
+#include "Virelo/platform/x11/X11Connection.h"
+#include "support/TestDesktop.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace virelo;
+using namespace virelo::testing;
+
+namespace {
+
+class X11WindowServerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        VIRELO_REQUIRE_TEST_DESKTOP();
+        script = std::make_unique<DesktopScript>();
+        connection = std::make_unique<X11Connection>(loop);
+        windowServer = std::make_unique<X11WindowServer>(*connection, applications);
+    }
+    void TearDown() override {
+        for (auto window : created)
+            script->destroyWindow(window);
+    }
+
+    // A window of this test process, named and classed like an application's.
+    xcb_window_t scriptWindow(const std::string& title, int x, int y,
+                              const std::function<void(xcb_window_t)>& more = {}) {
+        xcb_window_t window = script->createWindow(x, y, 320, 200, [&](xcb_window_t w) {
+            script->setProperty(w, "_NET_WM_NAME", script->atom("UTF8_STRING"), 8, title.data(),
+                                static_cast<std::uint32_t>(title.size()));
+            std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
+            script->setProperty(w, "_NET_WM_PID", XCB_ATOM_CARDINAL, 32, &pid, 1);
+            static const char wmClass[] = "virelo-test\0VireloTest";
+            script->setProperty(w, "WM_CLASS", XCB_ATOM_STRING, 8, wmClass, sizeof wmClass);
+            if (more)
+                more(w);
+        });
+        created.push_back(window);
+        return window;
+    }
+
+    const WindowDescription* find(const std::vector<WindowDescription>& list, xcb_window_t window) {
+        auto it = std::find_if(list.begin(), list.end(),
+                               [&](const auto& d) { return d.number == std::int64_t(window); });
+        return it == list.end() ? nullptr : &*it;
+    }
+
+    PollEventLoop loop;
+    X11Applications applications;
+    std::unique_ptr<DesktopScript> script;
+    std::unique_ptr<X11Connection> connection;
+    std::unique_ptr<X11WindowServer> windowServer;
+    std::vector<xcb_window_t> created;
+};
+
+TEST_F(X11WindowServerTest, ListsClientWindowsFrontToBackWithTitlesPidsAndOuterFrames) {
+    ChildProcess xclock({"xclock", "-geometry", "200x200+100+100"});
+    ChildProcess xlogo({"xlogo", "-geometry", "200x200+400+100"});
+    xcb_window_t clock = 0, logo = 0;
+    ASSERT_TRUE(waitUntil(loop, [&] {
+        clock = script->clientWithPid(xclock.pid());
+        logo = script->clientWithClass("XLogo");
+        return clock && logo;
+    }));
+    xcb_window_t own = scriptWindow("Grüße — 日本語", 700, 100);
+
+    // Raise them so that the own window ends in front, then the clock, then the logo.
+    for (auto window : {logo, clock, own})
+        ASSERT_EQ(runProgram({"xdotool", "windowraise", std::to_string(window)}), 0);
+
+    std::vector<WindowDescription> list;
+    ASSERT_TRUE(waitUntil(loop, [&] {
+        list = windowServer->onScreenWindows();
+        std::vector<std::int64_t> order;
+        for (const auto& d : list)
+            if (d.number == std::int64_t(own) || d.number == std::int64_t(clock) ||
+                d.number == std::int64_t(logo))
+                order.push_back(*d.number);
+        return order == std::vector<std::int64_t>{own, clock, logo};
+    }));
+
+    const auto* ownWindow = find(list, own);
+    ASSERT_NE(ownWindow, nullptr);
+    EXPECT_EQ(ownWindow->name, "Grüße — 日本語");
+    EXPECT_EQ(ownWindow->ownerPID, ::getpid());
+    EXPECT_EQ(ownWindow->ownerName, "VireloTest");
+    EXPECT_EQ(ownWindow->isOnScreen, true);
+
+    const auto* clockWindow = find(list, clock);
+    ASSERT_NE(clockWindow, nullptr);
+    EXPECT_EQ(clockWindow->ownerPID, xclock.pid());
+    EXPECT_EQ(clockWindow->ownerName, "XClock");
+    EXPECT_EQ(clockWindow->name, "xclock");
+
+    const auto* logoWindow = find(list, logo);
+    ASSERT_NE(logoWindow, nullptr);
+    EXPECT_EQ(logoWindow->ownerPID, std::nullopt);
+    EXPECT_EQ(logoWindow->ownerName, "XLogo");
+
+    // Bounds are the outer frames, decorations included.
+    for (auto window : {own, clock, logo}) {
+        Rect frame = script->outerFrame(window);
+        auto bounds = find(list, window)->bounds;
+        ASSERT_TRUE(bounds);
+        EXPECT_EQ((Rect{*bounds->x, *bounds->y, *bounds->width, *bounds->height}), frame);
+    }
+    auto extents = script->cardinals(own, "_NET_FRAME_EXTENTS");
+    ASSERT_EQ(extents.size(), 4u);
+    EXPECT_GT(extents[2], 0u) << "the window manager decorates windows with a title bar";
+    EXPECT_EQ(*ownWindow->bounds->height, 200.0 + extents[2] + extents[3]);
+}
+
+TEST_F(X11WindowServerTest, LeavesOutDesktopDockAndHiddenWindows) {
+    auto typed = [&](const char* type) {
+        return [this, type](xcb_window_t w) {
+            xcb_atom_t atom = script->atom(type);
+            script->setProperty(w, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM, 32, &atom, 1);
+        };
+    };
+    xcb_window_t desktop = scriptWindow("desktop", 0, 0, typed("_NET_WM_WINDOW_TYPE_DESKTOP"));
+    xcb_window_t dock = scriptWindow("dock", 0, 1100, typed("_NET_WM_WINDOW_TYPE_DOCK"));
+    xcb_window_t hidden = scriptWindow("hidden", 300, 300);
+    xcb_window_t shown = scriptWindow("shown", 600, 300);
+    ASSERT_EQ(runProgram({"xdotool", "windowminimize", "--sync", std::to_string(hidden)}), 0);
+
+    std::vector<WindowDescription> list;
+    ASSERT_TRUE(waitUntil(loop, [&] {
+        auto states = script->states(hidden);
+        list = windowServer->onScreenWindows();
+        return find(list, shown) && std::count(states.begin(), states.end(), "_NET_WM_STATE_HIDDEN");
+    }));
+    auto clients = script->clientList();
+    ASSERT_TRUE(std::count(clients.begin(), clients.end(), desktop) &&
+                std::count(clients.begin(), clients.end(), dock))
+        << "the window manager manages both, so the list must leave them out itself";
+    EXPECT_EQ(find(list, desktop), nullptr);
+    EXPECT_EQ(find(list, dock), nullptr);
+    EXPECT_EQ(find(list, hidden), nullptr);
+}
+
+TEST_F(X11WindowServerTest, HugeAndMalformedTitlesAreListedWithoutHarm) {
+    std::string huge(100 * 1024, 'x');
+    std::string invalid = "caf\xC3\xA9 \xFF\xFE broken \xE2\x82";
+    xcb_window_t hugeWindow = scriptWindow(huge, 100, 400);
+    xcb_window_t invalidWindow = scriptWindow(invalid, 500, 400);
+    // Only WM_NAME, which the protocol says is Latin-1.
+    xcb_window_t latin1Window = script->createWindow(900, 400, 200, 200, [&](xcb_window_t w) {
+        static const char name[] = "Fen\xEAtre";
+        script->setProperty(w, "WM_NAME", XCB_ATOM_STRING, 8, name, sizeof name - 1);
+    });
+    created.push_back(latin1Window);
+
+    std::vector<WindowDescription> list;
+    ASSERT_TRUE(waitUntil(loop, [&] {
+        list = windowServer->onScreenWindows();
+        return find(list, hugeWindow) && find(list, invalidWindow) && find(list, latin1Window);
+    }));
+    EXPECT_EQ(find(list, hugeWindow)->name, huge);
+    EXPECT_EQ(find(list, invalidWindow)->name,
+              "caf\xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD broken \xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(find(list, latin1Window)->name, "Fen\xC3\xAAtre");
+}
+
+} // namespace

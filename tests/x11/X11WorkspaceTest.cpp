@@ -1,0 +1,62 @@
+#include "Virelo/platform/x11/X11Workspace.h"
+
+#include "Virelo/platform/x11/X11Applications.h"
+#include "Virelo/platform/x11/X11Connection.h"
+#include "support/TestDesktop.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace virelo;
+using namespace virelo::testing;
+
+namespace {
+
+TEST(X11WorkspaceTest, ApplicationsAreTheOwnersOfClientWindowsNamedByTheirIdsAndDesktopEntries) {
+    VIRELO_REQUIRE_TEST_DESKTOP();
+    // An application folder of our own beside the system's, so xterm keeps its Debian entry.
+    auto folder = std::filesystem::temp_directory_path() / ("virelo-apps-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "org.example.Editor.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Example Editor\nExec=editor\n";
+
+    PollEventLoop loop;
+    DesktopScript script;
+    X11Connection connection(loop);
+    X11Applications applications(DesktopEntries({folder, "/usr/share/applications"}, "C"));
+    RunningApplication self{::getpid(), "com.zarnel.virelo", "Virelo"};
+    X11Workspace workspace(connection, applications, self);
+
+    ChildProcess xterm({"xterm", "-geometry", "40x10+100+100"});
+    ChildProcess xclock({"xclock", "-geometry", "100x100+600+100"});
+    ChildProcess sleeper({"sleep", "30"});
+    // A window that carries its application id, owned (as far as X knows) by the sleeping process.
+    xcb_window_t editor = script.createWindow(800, 100, 200, 200, [&](xcb_window_t w) {
+        std::uint32_t pid = static_cast<std::uint32_t>(sleeper.pid());
+        script.setProperty(w, "_NET_WM_PID", XCB_ATOM_CARDINAL, 32, &pid, 1);
+        script.setProperty(w, "_GTK_APPLICATION_ID", script.atom("UTF8_STRING"), 8, "org.example.Editor", 18);
+        static const char wmClass[] = "editor\0Editor";
+        script.setProperty(w, "WM_CLASS", XCB_ATOM_STRING, 8, wmClass, sizeof wmClass);
+    });
+    ASSERT_TRUE(waitUntil(loop, [&] {
+        return script.clientWithPid(xterm.pid()) && script.clientWithPid(xclock.pid()) &&
+               script.clientWithPid(sleeper.pid());
+    }));
+
+    EXPECT_EQ(workspace.runningApplication(xterm.pid()),
+              (RunningApplication{xterm.pid(), "debian-xterm", "XTerm"}));
+    EXPECT_EQ(workspace.runningApplication(xclock.pid()),
+              (RunningApplication{xclock.pid(), "XClock", "XClock"}));
+    EXPECT_EQ(workspace.runningApplication(sleeper.pid()),
+              (RunningApplication{sleeper.pid(), "org.example.Editor", "Example Editor"}));
+    EXPECT_EQ(workspace.runningApplication(::getpid()), self);
+
+    script.destroyWindow(editor);
+    EXPECT_EQ(workspace.runningApplication(sleeper.pid()), std::nullopt)
+        << "no client window, no application";
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
