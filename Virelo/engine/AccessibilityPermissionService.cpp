@@ -17,22 +17,24 @@ std::optional<AccessibilityPermissionState> accessibilityPermissionStateFromRaw(
 
 std::string_view rawValue(AccessibilityPermissionState state) {
     switch (state) {
-    case AccessibilityPermissionState::unknown: return "unknown";
-    case AccessibilityPermissionState::denied: return "denied";
-    case AccessibilityPermissionState::granted: return "granted";
+    case AccessibilityPermissionState::unknown:
+        return "unknown";
+    case AccessibilityPermissionState::denied:
+        return "denied";
+    case AccessibilityPermissionState::granted:
+        return "granted";
     }
     return "unknown";
 }
 
 AccessibilityPermissionService::AccessibilityPermissionService(Accessibility& accessibility)
-    : AccessibilityPermissionService([ax = &accessibility] { return ax->isProcessTrusted(); },
-                                     [ax = &accessibility](const AXTrustOptions& options) {
-                                         return ax->isProcessTrusted(options);
-                                     },
-                                     [ax = &accessibility] { return accessibilityProbe(*ax); }) {}
+    : AccessibilityPermissionService(
+          [ax = &accessibility] { return ax->isProcessTrusted(); },
+          [ax = &accessibility](const AXTrustOptions& options) { return ax->isProcessTrusted(options); },
+          [ax = &accessibility] { return accessibilityProbe(*ax); }) {}
 
-AccessibilityPermissionService::AccessibilityPermissionService(TrustedCheck trustedCheck, PromptCheck promptCheck,
-                                                               ProbeCheck probeCheck)
+AccessibilityPermissionService::AccessibilityPermissionService(TrustedCheck trustedCheck,
+                                                               PromptCheck promptCheck, ProbeCheck probeCheck)
     : trustedCheck_(std::move(trustedCheck)), promptCheck_(std::move(promptCheck)),
       probeCheck_(std::move(probeCheck)) {
     if (!trustedCheck_ || !promptCheck_ || !probeCheck_)
@@ -61,8 +63,8 @@ AccessibilityPermissionState AccessibilityPermissionService::evaluate(bool promp
 }
 
 bool accessibilityProbe(Accessibility& accessibility) {
-    AXCopyResult focused = accessibility.copyAttributeValue(accessibility.systemWideElement(),
-                                                            axattr::focusedApplication);
+    AXCopyResult focused =
+        accessibility.copyAttributeValue(accessibility.systemWideElement(), axattr::focusedApplication);
     if (focused.result != AXError::success || !focused.value || !focused.value->element())
         return false;
     AXElement application = *focused.value->element();

@@ -4,9 +4,9 @@
 
 namespace virelo {
 
-PermissionStatusViewModel::PermissionStatusViewModel(EventLoop& loop,
-                                                     std::shared_ptr<AccessibilityPermissionServicing> service,
-                                                     AccessibilityPermissionState initial)
+PermissionStatusViewModel::PermissionStatusViewModel(
+    EventLoop& loop, std::shared_ptr<AccessibilityPermissionServicing> service,
+    AccessibilityPermissionState initial)
     : loop_(loop), service_(std::move(service)), state_(initial),
       self_(std::make_shared<PermissionStatusViewModel*>(this)) {
     if (!service_)
@@ -19,9 +19,12 @@ PermissionStatusViewModel::~PermissionStatusViewModel() {
 
 std::string_view PermissionStatusViewModel::title() const {
     switch (state()) {
-    case AccessibilityPermissionState::unknown: return "Checking Accessibility";
-    case AccessibilityPermissionState::denied: return "Accessibility permission required";
-    case AccessibilityPermissionState::granted: return "Accessibility permission granted";
+    case AccessibilityPermissionState::unknown:
+        return "Checking Accessibility";
+    case AccessibilityPermissionState::denied:
+        return "Accessibility permission required";
+    case AccessibilityPermissionState::granted:
+        return "Accessibility permission granted";
     }
     return {};
 }
@@ -32,10 +35,12 @@ std::string_view PermissionStatusViewModel::detail() const {
         return "Virelo is preparing its menu bar utility shell and checking whether Accessibility access is "
                "already available.";
     case AccessibilityPermissionState::denied:
-        return "Virelo needs Accessibility permission to read and restore the windows you already arranged. It "
+        return "Virelo needs Accessibility permission to read and restore the windows you already arranged. "
+               "It "
                "does not launch missing apps or manage closed windows.";
     case AccessibilityPermissionState::granted:
-        return "Virelo can now inspect the current window arrangement and keep the menu bar utility ready for "
+        return "Virelo can now inspect the current window arrangement and keep the menu bar utility ready "
+               "for "
                "capture and restore flows.";
     }
     return {};

@@ -38,7 +38,7 @@ enum class AXError : std::int32_t {
 struct AXElement {
     enum class Kind { systemWide, application, window };
     Kind kind = Kind::systemWide;
-    std::int32_t pid = 0;     // the application, for application and window elements
+    std::int32_t pid = 0;      // the application, for application and window elements
     std::int64_t windowId = 0; // the window, for window elements
 
     bool operator==(const AXElement&) const = default;
@@ -105,22 +105,32 @@ public:
     // the other value's own name.
     std::string typeName() const {
         switch (storage_.index()) {
-        case 0: return "AXElement";
-        case 1: return "List";
-        case 2: return "Text";
+        case 0:
+            return "AXElement";
+        case 1:
+            return "List";
+        case 2:
+            return "Text";
         case 3:
-        case 4: return "AXValue";
-        default: return std::get<AXOtherValue>(storage_).typeName;
+        case 4:
+            return "AXValue";
+        default:
+            return std::get<AXOtherValue>(storage_).typeName;
         }
     }
     std::uint64_t typeIdentifier() const {
         switch (storage_.index()) {
-        case 0: return elementTypeIdentifier;
-        case 1: return listTypeIdentifier;
-        case 2: return textTypeIdentifier;
+        case 0:
+            return elementTypeIdentifier;
+        case 1:
+            return listTypeIdentifier;
+        case 2:
+            return textTypeIdentifier;
         case 3:
-        case 4: return accessibilityValueTypeIdentifier;
-        default: return std::get<AXOtherValue>(storage_).typeIdentifier;
+        case 4:
+            return accessibilityValueTypeIdentifier;
+        default:
+            return std::get<AXOtherValue>(storage_).typeIdentifier;
         }
     }
 

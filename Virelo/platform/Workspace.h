@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace virelo {
 
@@ -11,6 +12,7 @@ struct RunningApplication {
     std::int32_t processIdentifier = 0;
     std::optional<std::string> bundleIdentifier{}; // absent when the application has none
     std::optional<std::string> localizedName{};
+    bool isTerminated = false; // an ended application may still be listed for a while
 
     bool operator==(const RunningApplication&) const = default;
 };
@@ -21,6 +23,11 @@ public:
     virtual ~Workspace() = default;
     // The application running with that process id; absent when none does (also once it ended).
     virtual std::optional<RunningApplication> runningApplication(std::int32_t processIdentifier) const = 0;
+    // Every running application in the workspace's order, terminated ones included.
+    virtual std::vector<RunningApplication> runningApplications() const = 0;
+    // The file system path of this program, as the user would look for it in the system's
+    // access settings.
+    virtual std::string bundlePath() const = 0;
 };
 
 } // namespace virelo

@@ -1,8 +1,8 @@
 #include "Virelo/engine/AccessibilityPermissionService.h"
+
 #include "Virelo/platform/sim/SimulatedDesktop.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 using namespace virelo;
@@ -46,10 +46,8 @@ TEST(AccessibilityPermissionService, AnswersFromTheChecksInOrder) {
         AccessibilityPermissionState current, recheck;
     };
     const Case cases[] = {
-        {true, true, false, granted, granted},
-        {true, false, false, granted, denied},
-        {false, true, false, denied, granted},
-        {false, false, true, granted, granted},
+        {true, true, false, granted, granted}, {true, false, false, granted, denied},
+        {false, true, false, denied, granted}, {false, false, true, granted, granted},
         {false, false, false, denied, denied},
     };
     for (const auto& c : cases) {
@@ -106,8 +104,10 @@ class AccessibilityProbe : public testing::Test {
 protected:
     void SetUp() override {
         desktop.setProcessTrusted(false);
-        desktop.addApplication({.pid = 40, .bundleIdentifier = "org.example.editor", .localizedName = "Editor"});
-        desktop.addWindow({.number = 7, .pid = 40, .ownerName = "Editor", .title = "notes", .frame = {0, 0, 400, 300}});
+        desktop.addApplication(
+            {.pid = 40, .bundleIdentifier = "org.example.editor", .localizedName = "Editor"});
+        desktop.addWindow(
+            {.number = 7, .pid = 40, .ownerName = "Editor", .title = "notes", .frame = {0, 0, 400, 300}});
     }
     SimulatedDesktop desktop;
 };
@@ -123,13 +123,15 @@ TEST_F(AccessibilityProbe, NoFocusedApplicationIsDenied) {
     EXPECT_EQ(AccessibilityPermissionService(desktop).currentState(), denied);
 
     desktop.setFocusedApplication(40, 7);
-    desktop.replaceRead(desktop.systemWideElement(), "AXFocusedApplication", {AXError::cannotComplete, std::nullopt});
+    desktop.replaceRead(desktop.systemWideElement(), "AXFocusedApplication",
+                        {AXError::cannotComplete, std::nullopt});
     EXPECT_FALSE(accessibilityProbe(desktop));
 }
 
 TEST_F(AccessibilityProbe, FocusedApplicationThatIsNotAnElementIsDenied) {
     desktop.setFocusedApplication(40, 7);
-    desktop.replaceRead(desktop.systemWideElement(), "AXFocusedApplication", {AXError::success, AXValue("Editor")});
+    desktop.replaceRead(desktop.systemWideElement(), "AXFocusedApplication",
+                        {AXError::success, AXValue("Editor")});
     EXPECT_FALSE(accessibilityProbe(desktop));
 }
 
@@ -141,7 +143,8 @@ TEST_F(AccessibilityProbe, WithoutAFocusedWindowTheWindowListDecides) {
     EXPECT_FALSE(accessibilityProbe(desktop));
 
     AXElement app = desktop.applicationElement(40);
-    desktop.replaceRead(app, "AXWindows", {AXError::success, AXValue(AXValue::List{AXValue("not a window")})});
+    desktop.replaceRead(app, "AXWindows",
+                        {AXError::success, AXValue(AXValue::List{AXValue("not a window")})});
     EXPECT_FALSE(accessibilityProbe(desktop));
     desktop.replaceRead(app, "AXWindows", {AXError::success, AXValue(AXValue::List{AXValue(app)})});
     EXPECT_TRUE(accessibilityProbe(desktop));

@@ -1,8 +1,8 @@
 #include "Virelo/engine/PermissionStatusViewModel.h"
+
 #include "Virelo/foundation/ManualEventLoop.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 using namespace virelo;
@@ -40,7 +40,8 @@ protected:
     std::shared_ptr<FakePermissionService> service = std::make_shared<FakePermissionService>();
     PermissionStatusViewModel model{loop, service, unknown};
     std::vector<AccessibilityPermissionState> heard;
-    Subscription subscription = model.subscribe([this](AccessibilityPermissionState s) { heard.push_back(s); });
+    Subscription subscription =
+        model.subscribe([this](AccessibilityPermissionState s) { heard.push_back(s); });
 };
 
 } // namespace
@@ -61,8 +62,9 @@ TEST_F(PermissionStatusViewModelTest, TextsFollowTheState) {
     EXPECT_EQ(model.title(), "Checking Accessibility");
     model.refresh();
     EXPECT_EQ(model.title(), "Accessibility permission required");
-    EXPECT_EQ(model.detail(), "Virelo needs Accessibility permission to read and restore the windows you already "
-                              "arranged. It does not launch missing apps or manage closed windows.");
+    EXPECT_EQ(model.detail(),
+              "Virelo needs Accessibility permission to read and restore the windows you already "
+              "arranged. It does not launch missing apps or manage closed windows.");
     service->answer = granted;
     model.refresh();
     EXPECT_EQ(model.title(), "Accessibility permission granted");

@@ -91,6 +91,14 @@ std::optional<RunningApplication> SimulatedDesktop::runningApplication(std::int3
     return std::nullopt;
 }
 
+std::vector<RunningApplication> SimulatedDesktop::runningApplications() const {
+    std::vector<RunningApplication> out;
+    out.reserve(applications_.size());
+    for (const auto& app : applications_)
+        out.push_back({app.pid, app.bundleIdentifier, app.localizedName, app.terminated});
+    return out;
+}
+
 } // namespace virelo
 
 // ---- System notifications and key events ------------------------------------------------------
@@ -215,7 +223,8 @@ void SimulatedDesktop::setAccessibilityAvailable(bool available) {
     accessibilityAvailable_ = available;
 }
 
-void SimulatedDesktop::setFocusedApplication(std::optional<std::int32_t> pid, std::optional<std::int64_t> window) {
+void SimulatedDesktop::setFocusedApplication(std::optional<std::int32_t> pid,
+                                             std::optional<std::int64_t> window) {
     focusedPid_ = pid;
     focusedWindow_ = window;
 }
@@ -270,7 +279,8 @@ bool SimulatedDesktop::applicationExists(std::int32_t pid) const {
     for (const auto& app : applications_)
         if (app.pid == pid && !app.terminated)
             return true;
-    return std::any_of(windows_.begin(), windows_.end(), [&](const SimulatedWindow& w) { return w.pid == pid; });
+    return std::any_of(windows_.begin(), windows_.end(),
+                       [&](const SimulatedWindow& w) { return w.pid == pid; });
 }
 
 AXCopyResult SimulatedDesktop::copyAttributeValue(const AXElement& element, std::string_view attribute) {
@@ -351,7 +361,8 @@ AXCopyResult SimulatedDesktop::readModel(const AXElement& element, std::string_v
     return {AXError::failure, std::nullopt};
 }
 
-AXError SimulatedDesktop::setModel(const AXElement& element, std::string_view attribute, const AXValue& value) {
+AXError SimulatedDesktop::setModel(const AXElement& element, std::string_view attribute,
+                                   const AXValue& value) {
     if (element.kind != AXElement::Kind::window) {
         if (element.kind == AXElement::Kind::application && !applicationExists(element.pid))
             return AXError::invalidUIElement;

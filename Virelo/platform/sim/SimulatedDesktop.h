@@ -120,6 +120,10 @@ public:
     // ---- Workspace ----
     // A terminated application is not running.
     std::optional<RunningApplication> runningApplication(std::int32_t processIdentifier) const override;
+    // All applications in the order they were added, terminated ones included.
+    std::vector<RunningApplication> runningApplications() const override;
+    std::string bundlePath() const override { return bundlePath_; }
+    void setBundlePath(std::string path) { bundlePath_ = std::move(path); }
 
     // ---- Accessibility ----
     // An application's "AXWindows" are its windows in desktop order; "AXPosition" and "AXSize"
@@ -131,7 +135,8 @@ public:
     AXElement systemWideElement() override;
     AXElement applicationElement(std::int32_t pid) override;
     AXCopyResult copyAttributeValue(const AXElement& element, std::string_view attribute) override;
-    AXError setAttributeValue(const AXElement& element, std::string_view attribute, const AXValue& value) override;
+    AXError setAttributeValue(const AXElement& element, std::string_view attribute,
+                              const AXValue& value) override;
 
     AXElement windowElement(std::int64_t number) const;
     // Only the answer of the trust checks (default true); reads and sets are not affected.
@@ -142,7 +147,8 @@ public:
     const std::vector<std::optional<AXTrustOptions>>& trustChecks() const { return trustChecks_; }
     // The application the system-wide element reports as focused and the window that
     // application reports as its focused one; both absent by default.
-    void setFocusedApplication(std::optional<std::int32_t> pid, std::optional<std::int64_t> window = std::nullopt);
+    void setFocusedApplication(std::optional<std::int32_t> pid,
+                               std::optional<std::int64_t> window = std::nullopt);
     // Replaces the answer to reads of the attribute on the element; a replacement on an
     // application element also holds for each of its windows, unless the window has its own.
     void replaceRead(const AXElement& element, std::string attribute, AXCopyResult answer);
@@ -191,6 +197,9 @@ private:
     // ---- WindowServer ----
     std::optional<std::vector<WindowDescription>> injectedWindowDescriptions_;
 
+    // ---- Workspace ----
+    std::string bundlePath_ = "/usr/local/bin/virelo";
+
     // ---- Accessibility ----
     struct AXReplacementKey {
         AXElement element;
@@ -198,9 +207,10 @@ private:
         bool operator==(const AXReplacementKey&) const = default;
     };
     template <typename T>
-    const T* findReplacement(const std::vector<std::pair<AXReplacementKey, T>>& table, const AXElement& element,
-                             std::string_view attribute) const;
-    void recordAccessibilityCall(AXCallRecord::Kind kind, const AXElement& element, std::string_view attribute);
+    const T* findReplacement(const std::vector<std::pair<AXReplacementKey, T>>& table,
+                             const AXElement& element, std::string_view attribute) const;
+    void recordAccessibilityCall(AXCallRecord::Kind kind, const AXElement& element,
+                                 std::string_view attribute);
     bool applicationExists(std::int32_t pid) const;
     AXCopyResult readModel(const AXElement& element, std::string_view attribute);
     AXError setModel(const AXElement& element, std::string_view attribute, const AXValue& value);

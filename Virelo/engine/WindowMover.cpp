@@ -1,0 +1,383 @@
+#include "Virelo/engine/WindowMover.h"
+
+#include "Virelo/engine/AXWindowReader.h"
+#include "Virelo/foundation/Text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+namespace virelo {
+
+namespace {
+
+// A candidate's texts in the form in which the cascade compares them.
+struct CandidateMetadata {
+    std::string title;
+    std::string role;
+    std::string subrole;
+
+    auto operator<=>(const CandidateMetadata&) const = default;
+};
+
+std::string fold(const std::optional<std::string>& value) {
+    return value ? text::comparisonKey(*value) : std::string();
+}
+
+bool framesWithin(const Rect& a, const Rect& b, double tolerance) {
+    return std::abs(a.x - b.x) < tolerance && std::abs(a.y - b.y) < tolerance &&
+           std::abs(std::abs(a.width) - std::abs(b.width)) < tolerance &&
+           std::abs(std::abs(a.height) - std::abs(b.height)) < tolerance;
+}
+
+double score(const Rect& a, const Rect& b) {
+    return std::abs(a.x - b.x) + std::abs(a.y - b.y) + std::abs(std::abs(a.width) - std::abs(b.width)) +
+           std::abs(std::abs(a.height) - std::abs(b.height));
+}
+
+using Indices = std::vector<std::size_t>;
+
+// Everything the rules compare, folded once.
+class Selection {
+public:
+    Selection(const std::vector<AXWindowCandidate>& candidates, const SavedLayoutEntry& entry,
+              const WindowInfo& window, double tolerance)
+        : candidates_(candidates), entry_(entry), live_(window.frame), tolerance_(tolerance),
+          savedTitle_(fold(entry.windowTitle)), liveTitle_(text::comparisonKey(window.title)),
+          savedRole_(fold(entry.windowRole)), savedSubrole_(fold(entry.windowSubrole)),
+          lookupTitle_(savedTitle_.empty() ? liveTitle_ : savedTitle_) {
+        metadata_.reserve(candidates.size());
+        for (const auto& c : candidates)
+            metadata_.push_back({text::comparisonKey(c.title), fold(c.role), fold(c.subrole)});
+    }
+
+    Indices all() const {
+        Indices out(candidates_.size());
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i] = i;
+        return out;
+    }
+
+    Indices frameMatches() const {
+        return where([&](std::size_t i) {
+            const auto& frame = candidates_[i].frame;
+            return frame && framesWithin(*frame, live_, tolerance_);
+        });
+    }
+
+    bool hasLookupTitle() const { return !lookupTitle_.empty(); }
+
+    Indices titleMatches(const Indices& list) const {
+        if (lookupTitle_.empty())
+            return {};
+        return filtered(list, [&](std::size_t i) { return metadata_[i].title == lookupTitle_; });
+    }
+
+    Indices roleFilter(const Indices& list) const {
+        if (savedRole_.empty() && savedSubrole_.empty())
+            return list;
+        return filtered(list, [&](std::size_t i) {
+            return (savedRole_.empty() || metadata_[i].role == savedRole_) &&
+                   (savedSubrole_.empty() || metadata_[i].subrole == savedSubrole_);
+        });
+    }
+
+    bool cloneTest(const Indices& list) const {
+        if (list.empty())
+            return false;
+        std::size_t first = list.front();
+        const auto& firstFrame = candidates_[first].frame;
+        return std::all_of(list.begin() + 1, list.end(), [&](std::size_t i) {
+            if (metadata_[i] != metadata_[first])
+                return false;
+            const auto& frame = candidates_[i].frame;
+            if (frame.has_value() != firstFrame.has_value())
+                return false;
+            return !frame || framesWithin(*frame, *firstFrame, tolerance_);
+        });
+    }
+
+    bool sharedDescriptionTest(const Indices& group) const {
+        if (group.size() < 2)
+            return false;
+        if (!savedTitle_.empty() || !liveTitle_.empty() || !savedRole_.empty() || !savedSubrole_.empty())
+            return false;
+        std::set<CandidateMetadata> descriptions;
+        for (std::size_t i : group)
+            descriptions.insert(metadata_[i]);
+        return descriptions.size() == 1;
+    }
+
+    std::size_t slotPick(const Indices& list) const {
+        std::int64_t slot = std::max<std::int64_t>(entry_.slotIndex.value_or(0), 0);
+        std::int64_t last = static_cast<std::int64_t>(list.size()) - 1;
+        return list[static_cast<std::size_t>(std::min(slot, last))];
+    }
+
+    // Candidates with a frame, best first; equal scores keep candidate order. A frame that gives
+    // no finite score (a NaN read) cannot be ranked and is left out.
+    std::vector<std::pair<double, std::size_t>> scored() const {
+        std::vector<std::pair<double, std::size_t>> out;
+        for (std::size_t i = 0; i < candidates_.size(); ++i) {
+            if (!candidates_[i].frame)
+                continue;
+            double s = score(*candidates_[i].frame, live_);
+            if (std::isfinite(s))
+                out.emplace_back(s, i);
+        }
+        std::stable_sort(out.begin(), out.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        return out;
+    }
+
+    std::size_t count() const { return candidates_.size(); }
+
+private:
+    template <typename Keep> Indices where(Keep keep) const { return filtered(all(), keep); }
+    template <typename Keep> static Indices filtered(const Indices& list, Keep keep) {
+        Indices out;
+        std::copy_if(list.begin(), list.end(), std::back_inserter(out), keep);
+        return out;
+    }
+
+    const std::vector<AXWindowCandidate>& candidates_;
+    const SavedLayoutEntry& entry_;
+    Rect live_;
+    double tolerance_;
+    std::string savedTitle_;
+    std::string liveTitle_;
+    std::string savedRole_;
+    std::string savedSubrole_;
+    std::string lookupTitle_;
+    std::vector<CandidateMetadata> metadata_;
+};
+
+std::string formatRounded(double value) {
+    if (std::isnan(value))
+        return "nan";
+    if (std::isinf(value))
+        return value < 0 ? "-inf" : "inf";
+    // Adding 0.0 turns a rounded -0 into 0.
+    double rounded = std::round(value) + 0.0;
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%.0f", rounded);
+    return buffer;
+}
+
+std::string quotedText(const std::optional<std::string>& value) {
+    std::string trimmed = value ? text::trimmed(*value) : std::string();
+    if (trimmed.empty())
+        return "<empty>";
+    return "\"" + trimmed + "\"";
+}
+
+bool isUnsafe(const Rect& target, double limit) {
+    for (double v : {target.x, target.y, target.width, target.height})
+        if (!std::isfinite(v))
+            return true;
+    return target.width <= 0 || target.height <= 0 || std::abs(target.x) > limit ||
+           std::abs(target.y) > limit || target.width > limit || target.height > limit;
+}
+
+} // namespace
+
+std::optional<std::size_t> WindowMover::selectTarget(const std::vector<AXWindowCandidate>& candidates,
+                                                     const SavedLayoutEntry& entry, const WindowInfo& window,
+                                                     double tolerance) {
+    Selection s(candidates, entry, window, tolerance);
+
+    Indices frames = s.frameMatches();
+    if (frames.size() == 1)
+        return frames.front();
+
+    if (s.hasLookupTitle()) {
+        auto decideByTitle = [&](const Indices& titled) -> std::optional<std::size_t> {
+            Indices filtered = s.roleFilter(titled);
+            if (filtered.size() == 1)
+                return filtered.front();
+            if (titled.size() == 1)
+                return titled.front();
+            return std::nullopt;
+        };
+        if (frames.size() >= 2)
+            if (auto chosen = decideByTitle(s.titleMatches(frames)))
+                return chosen;
+        if (auto chosen = decideByTitle(s.titleMatches(s.all())))
+            return chosen;
+    }
+
+    if (frames.size() >= 2) {
+        Indices roleFrames = s.roleFilter(frames);
+        if (roleFrames.size() == 1)
+            return roleFrames.front();
+        const Indices& group = roleFrames.empty() ? frames : roleFrames;
+        if (s.cloneTest(group) || s.sharedDescriptionTest(group))
+            return s.slotPick(group);
+    }
+
+    Indices roles = s.roleFilter(s.all());
+    if (roles.size() == 1)
+        return roles.front();
+
+    auto ranked = s.scored();
+    if (!ranked.empty() && ranked[0].first <= nearestFrameScoreLimit &&
+        (ranked.size() == 1 || ranked[1].first - ranked[0].first >= nearestFrameLead))
+        return ranked[0].second;
+
+    if (s.count() >= 2 && s.cloneTest(s.all()))
+        return s.slotPick(s.all());
+
+    if (s.count() == 1)
+        return 0;
+    return std::nullopt;
+}
+
+std::string WindowMover::selectionFailureMessage(const std::vector<AXWindowCandidate>& candidates,
+                                                 const SavedLayoutEntry& entry, const WindowInfo& window,
+                                                 double tolerance) {
+    Selection s(candidates, entry, window, tolerance);
+    auto withFrames =
+        std::count_if(candidates.begin(), candidates.end(), [](const auto& c) { return c.frame; });
+    auto ranked = s.scored();
+    std::string nearest = "n/a";
+    if (!ranked.empty()) {
+        char buffer[400];
+        std::snprintf(buffer, sizeof buffer, "%.1f", ranked.front().first);
+        nearest = buffer;
+    }
+    std::string parts[] = {
+        "AX target selection failed",
+        "candidates=" + std::to_string(candidates.size()),
+        "candidatesWithFrames=" + std::to_string(withFrames),
+        "frameMatches=" + std::to_string(s.frameMatches().size()),
+        "titleMatches=" + std::to_string(s.titleMatches(s.all()).size()),
+        "roleMatches=" + std::to_string(s.roleFilter(s.all()).size()),
+        "savedTitle=" + quotedText(entry.windowTitle),
+        "savedRole=" + quotedText(entry.windowRole),
+        "savedSubrole=" + quotedText(entry.windowSubrole),
+        "liveTitle=" + quotedText(window.title),
+        "liveFrame=" + describeFrame(window.frame),
+        "nearestScore=" + nearest,
+    };
+    std::string out;
+    for (const auto& part : parts) {
+        if (!out.empty())
+            out += " | ";
+        out += part;
+    }
+    return out;
+}
+
+std::string WindowMover::describeFrame(const Rect& frame) {
+    return formatRounded(frame.x) + "," + formatRounded(frame.y) + " " +
+           formatRounded(std::abs(frame.width)) + "x" + formatRounded(std::abs(frame.height));
+}
+
+std::string WindowMover::axErrorName(AXError code) {
+    switch (code) {
+    case AXError::success:
+        return "success";
+    case AXError::failure:
+        return "failure";
+    case AXError::illegalArgument:
+        return "illegalArgument";
+    case AXError::invalidUIElement:
+        return "invalidUIElement";
+    case AXError::invalidUIElementObserver:
+        return "invalidUIElementObserver";
+    case AXError::cannotComplete:
+        return "cannotComplete";
+    case AXError::attributeUnsupported:
+        return "attributeUnsupported";
+    case AXError::actionUnsupported:
+        return "actionUnsupported";
+    case AXError::notificationUnsupported:
+        return "notificationUnsupported";
+    case AXError::notImplemented:
+        return "notImplemented";
+    case AXError::notificationAlreadyRegistered:
+        return "notificationAlreadyRegistered";
+    case AXError::notificationNotRegistered:
+        return "notificationNotRegistered";
+    case AXError::apiDisabled:
+        return "apiDisabled";
+    case AXError::noValue:
+        return "noValue";
+    case AXError::parameterizedAttributeUnsupported:
+        return "parameterizedAttributeUnsupported";
+    case AXError::notEnoughPrecision:
+        return "notEnoughPrecision";
+    }
+    return "unknown(" + std::to_string(static_cast<std::int32_t>(code)) + ")";
+}
+
+std::vector<AXWindowCandidate> WindowMover::readCandidates(const AXValue::List& windows) const {
+    AXWindowReader reader(*accessibility_);
+    std::vector<AXWindowCandidate> candidates;
+    for (const AXValue& item : windows) {
+        // Only elements can be moved; anything else in the list is not a window.
+        const AXElement* element = item.element();
+        if (!element)
+            continue;
+        AXWindowCandidate candidate{*element};
+        if (auto position = reader.position(*element))
+            if (auto size = reader.size(*element))
+                candidate.frame = Rect{position->x, position->y, size->width, size->height};
+        candidate.title = reader.text(*element, axattr::title).value_or(std::string());
+        candidate.role = reader.text(*element, axattr::role);
+        candidate.subrole = reader.text(*element, axattr::subrole);
+        candidates.push_back(std::move(candidate));
+    }
+    return candidates;
+}
+
+WindowMoveOutcome WindowMover::moveWindow(std::int32_t pid, const SavedLayoutEntry& entry,
+                                          const WindowInfo& window, const Rect& target) {
+    if (isUnsafe(target, coordinateSanityLimit_))
+        return WindowMoveOutcome::failed("Rejected unsafe target frame " + describeFrame(target));
+
+    AXElement application = accessibility_->applicationElement(pid);
+    AXCopyResult list = accessibility_->copyAttributeValue(application, axattr::windows);
+    auto unavailable = [&](AXError code, const std::string& detail) {
+        std::string prefix = code == AXError::apiDisabled ? "Accessibility access is disabled for Virelo"
+                                                          : "AX window list unavailable";
+        return WindowMoveOutcome::failed(prefix + " for pid " + std::to_string(pid) +
+                                         "; result=" + axErrorName(code) + " | " + detail);
+    };
+    if (list.result != AXError::success)
+        return unavailable(
+            list.result, "valueType=" + (list.value ? std::to_string(list.value->typeIdentifier()) : "nil"));
+    if (!list.value)
+        return unavailable(AXError::failure, "unexpectedValue=nil");
+    const AXValue::List* windows = list.value->list();
+    if (!windows)
+        return unavailable(AXError::failure, "unexpectedValue=" + list.value->typeName());
+    if (windows->empty())
+        return WindowMoveOutcome::failed("AX window list empty for pid " + std::to_string(pid) +
+                                         "; result=success");
+
+    std::vector<AXWindowCandidate> candidates = readCandidates(*windows);
+    auto chosen = selectTarget(candidates, entry, window, frameMatchTolerance_);
+    if (!chosen)
+        // Read again, so the text tells the state at the time of failing.
+        return WindowMoveOutcome::failed(
+            selectionFailureMessage(readCandidates(*windows), entry, window, frameMatchTolerance_));
+
+    // Each attribute is set once: the size goes even when the position was refused.
+    const AXElement& element = candidates[*chosen].element;
+    AXError position =
+        accessibility_->setAttributeValue(element, axattr::position, AXPoint{target.x, target.y});
+    AXError size =
+        accessibility_->setAttributeValue(element, axattr::size, AXSize{target.width, target.height});
+    if (position == AXError::success && size == AXError::success)
+        return WindowMoveOutcome::moved();
+    std::string refused;
+    if (position != AXError::success)
+        refused = "position=" + axErrorName(position);
+    if (size != AXError::success)
+        refused += (refused.empty() ? "" : ", ") + std::string("size=") + axErrorName(size);
+    return WindowMoveOutcome::failed("AX move failed for target " + describeFrame(target) + "; " + refused);
+}
+
+} // namespace virelo
