@@ -3,9 +3,9 @@
 #include "Virelo/data/SettingsStore.h"
 #include "Virelo/foundation/ManualEventLoop.h"
 #include "Virelo/platform/sim/SimulatedDesktop.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -31,10 +31,7 @@ const Uuid layoutB = *Uuid::parse("7D2E9B4C-3F1A-4C6D-8E2B-5A9F7C3D1E4B");
 
 class ShortcutManagerTest : public ::testing::Test {
 protected:
-    ShortcutManagerTest()
-        : root_(fs::temp_directory_path() / ("virelo-shortcuts-" + Uuid::random().text())),
-          store_(AppSupportPaths(root_), [this] { return loop_.systemNow(); }) {}
-    ~ShortcutManagerTest() override { fs::remove_all(root_); }
+    ShortcutManagerTest() : store_(AppSupportPaths(root_), [this] { return loop_.systemNow(); }) {}
 
     std::unique_ptr<ShortcutManager> makeManager() {
         auto manager = std::make_unique<ShortcutManager>(store_, desktop_, loop_);
@@ -44,19 +41,13 @@ protected:
     }
 
     fs::path settingsFile() const { return AppSupportPaths(root_).settingsFileURL(); }
-    void writeUnreadableSettings() {
-        fs::create_directories(root_);
-        std::ofstream(settingsFile()) << "{ not json";
-    }
+    void writeUnreadableSettings() { virelo::testing::TemporaryFolder::write(settingsFile(), "{ not json"); }
     // Atomic replacement gives the file a new inode, so a rewrite shows even when the bytes match.
     ino_t settingsInode() const {
         struct stat info {};
         return ::stat(settingsFile().c_str(), &info) == 0 ? info.st_ino : 0;
     }
-    std::string settingsBytes() const {
-        std::ifstream in(settingsFile(), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    std::string settingsBytes() const { return virelo::testing::TemporaryFolder::read(settingsFile()); }
 
     // Runs the key-down as the system-wide monitor sees it, then the task it posts.
     void pressElsewhere(const KeyEvent& event) {
@@ -64,7 +55,8 @@ protected:
         loop_.runPending();
     }
 
-    fs::path root_;
+    virelo::testing::TemporaryFolder folder_;
+    fs::path root_ = folder_ / "Virelo";
     ManualEventLoop loop_;
     SimulatedDesktop desktop_;
     SettingsStore store_;
