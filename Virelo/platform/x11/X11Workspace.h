@@ -17,6 +17,10 @@ class X11Workspace final : public Workspace {
         : connection_(connection), applications_(applications), self_(std::move(self)) {}
 
     std::optional<RunningApplication> runningApplication(std::int32_t processIdentifier) const override;
+    // This process first, then each owner of client windows once, by its frontmost window.
+    std::vector<RunningApplication> runningApplications() const override;
+    // The executable of this process; empty when it cannot be read.
+    std::string bundlePath() const override;
 
   private:
     const X11Connection& connection_;
