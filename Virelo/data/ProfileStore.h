@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Virelo/data/MonitorProfile.h"
+#include "Virelo/data/ProfileProviding.h"
 #include "Virelo/data/ProfileStoreError.h"
 #include "Virelo/data/SavedLayout.h"
 #include "Virelo/data/StoreMigration.h"
@@ -26,7 +27,7 @@ namespace virelo {
 //
 // The operations that write both files (deleteProfile, addLayout, deleteLayout) replace each file
 // atomically but not both together: when the second step fails, the first file keeps its new content.
-class ProfileStore final {
+class ProfileStore final : public ProfileProviding {
 public:
     static constexpr StoreMigration defaultMigration{1};
     // The data folder of this user.
@@ -35,10 +36,10 @@ public:
     explicit ProfileStore(AppSupportPaths paths, Clock clock = systemClock(),
                           StoreMigration migration = defaultMigration);
 
-    std::vector<MonitorProfile> loadProfiles() const;
+    std::vector<MonitorProfile> loadProfiles() const override;
     std::vector<SavedLayout> loadLayouts() const;
     // That profile's layouts in file order.
-    std::vector<SavedLayout> layouts(const Uuid& forProfileID) const;
+    std::vector<SavedLayout> layouts(const Uuid& forProfileID) const override;
 
     // Appends a new profile with a new identifier and no layouts or associations.
     std::vector<MonitorProfile> createProfile(std::string_view name, const DisplayFingerprint& fingerprint);
@@ -67,7 +68,7 @@ public:
 
     // The default layout, else the only layout, else none. Reads no file and does not check that
     // the layout still exists.
-    std::optional<Uuid> resolvedDefaultLayoutID(const MonitorProfile& profile) const;
+    std::optional<Uuid> resolvedDefaultLayoutID(const MonitorProfile& profile) const override;
 
     const AppSupportPaths& paths() const { return paths_; }
     const StoreMigration& migration() const { return migration_; }

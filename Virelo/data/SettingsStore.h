@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Virelo/data/AppSettings.h"
+#include "Virelo/data/SettingsProviding.h"
 #include "Virelo/data/StoreMigration.h"
 #include "Virelo/foundation/Clock.h"
 #include "Virelo/platform/xdg/AppSupportPaths.h"
@@ -8,14 +9,14 @@
 namespace virelo {
 
 // settings.json. Keeps no copy: every load reads the file, every save replaces it whole.
-class SettingsStore final {
+class SettingsStore final : public SettingsProviding {
 public:
     explicit SettingsStore(AppSupportPaths paths, Clock clock = systemClock(),
                            StoreMigration migration = StoreMigration{1});
 
     // The defaults when there is no file (nothing is created). Throws the file system's error when
     // the file cannot be read and StoreMigrationError when it does not decode.
-    AppSettings load() const;
+    AppSettings load() const override;
     // Writes exactly `settings` without reading the file first, so it also replaces a file that no
     // longer loads. Throws folder-creation, encoding (json::EncodingError) and write errors; the old
     // file stays as it was on any failure.
