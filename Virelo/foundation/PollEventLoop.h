@@ -10,7 +10,7 @@ namespace virelo {
 // A real event loop over poll(2) and the steady clock, for programs and tests that run without Qt.
 // Nothing runs until the owner turns the loop with runOnce() or runUntil().
 class PollEventLoop final : public EventLoop {
-  public:
+public:
     void post(std::function<void()> fn) override;
     ScheduledHandle after(double seconds, std::function<void()> fn) override;
     ScheduledHandle every(double seconds, std::function<void()> fn) override;
@@ -26,7 +26,7 @@ class PollEventLoop final : public EventLoop {
     // first.
     bool runUntil(const std::function<bool()>& done, double timeoutSeconds);
 
-  private:
+private:
     struct Entry {
         double due;
         std::uint64_t sequence;

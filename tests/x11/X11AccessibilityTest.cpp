@@ -26,7 +26,7 @@ std::vector<std::int64_t> windowIds(const AXCopyResult& result) {
 }
 
 class X11AccessibilityTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         VIRELO_REQUIRE_TEST_DESKTOP();
         script = std::make_unique<DesktopScript>();

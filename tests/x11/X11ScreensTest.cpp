@@ -13,7 +13,7 @@ namespace {
 
 // The test desktop: DUMMY0 1920x1200 at 0,0 (primary) and DUMMY1 1600x900 at 1920,0.
 class X11ScreensTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         VIRELO_REQUIRE_TEST_DESKTOP();
         script = std::make_unique<DesktopScript>();

@@ -14,7 +14,7 @@ using namespace virelo::testing;
 namespace {
 
 class X11WindowServerTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         VIRELO_REQUIRE_TEST_DESKTOP();
         script = std::make_unique<DesktopScript>();

@@ -1,5 +1,7 @@
 #include "Virelo/platform/x11/DesktopEntries.h"
 
+#include "Virelo/platform/xdg/XdgBaseDirectories.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -15,12 +17,8 @@ namespace {
 
 std::vector<fs::path> defaultFolders() {
     std::vector<fs::path> folders;
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    if (dataHome && *dataHome == '/')
-        folders.emplace_back(fs::path(dataHome) / "applications");
-    else if (home && *home)
-        folders.emplace_back(fs::path(home) / ".local/share/applications");
+    if (auto dataHome = xdg::dataHome(xdg::processEnvironment()))
+        folders.push_back(*dataHome / "applications");
     const char* dataDirs = std::getenv("XDG_DATA_DIRS");
     std::string dirs = dataDirs && *dataDirs ? dataDirs : "/usr/local/share:/usr/share";
     std::stringstream stream(dirs);

@@ -21,7 +21,7 @@ struct DesktopEntry {
 // The desktop entries of the data folders, read once and reread when a folder changes. An entry of
 // an earlier folder hides one with the same id in a later folder, as XDG prescribes.
 class DesktopEntries {
-  public:
+public:
     // folders: the applications folders in precedence order; empty takes $XDG_DATA_HOME and
     // $XDG_DATA_DIRS (with their defaults). locale: as in $LC_MESSAGES (ll_CC.encoding@modifier).
     explicit DesktopEntries(std::vector<std::filesystem::path> folders = {}, std::string locale = {});
@@ -33,7 +33,7 @@ class DesktopEntries {
     // Reads one desktop file; absent when it is no application entry, is hidden, or has no name.
     static std::optional<DesktopEntry> parse(std::string_view text, std::string id, std::string_view locale);
 
-  private:
+private:
     void refreshIfChanged() const;
 
     std::vector<std::filesystem::path> folders_;

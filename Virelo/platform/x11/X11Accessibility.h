@@ -16,7 +16,7 @@ struct ClientWindow;
 // Result codes: a dead connection gives apiDisabled; a window that is gone (or no longer
 // belongs to the element's process) and a process that is gone give invalidUIElement.
 class X11Accessibility final : public Accessibility {
-  public:
+public:
     explicit X11Accessibility(const X11Connection& connection) : connection_(connection) {}
 
     bool isProcessTrusted() override;
@@ -27,7 +27,7 @@ class X11Accessibility final : public Accessibility {
     AXError setAttributeValue(const AXElement& element, std::string_view attribute,
                               const AXValue& value) override;
 
-  private:
+private:
     AXCopyResult readSystemWide(std::string_view attribute);
     AXCopyResult readApplication(std::int32_t pid, std::string_view attribute);
     AXCopyResult readWindow(const AXElement& element, std::string_view attribute);

@@ -20,13 +20,13 @@ struct ApplicationIdentity {
 // window's WM_CLASS class), else that class; the name is the desktop entry's Name, else the class,
 // else the process's command name.
 class X11Applications {
-  public:
+public:
     explicit X11Applications(DesktopEntries entries = DesktopEntries()) : entries_(std::move(entries)) {}
 
     // window needs its application ids read (ClientWindowFields::applicationIds).
     ApplicationIdentity identify(const ClientWindow& window) const;
 
-  private:
+private:
     DesktopEntries entries_;
 };
 

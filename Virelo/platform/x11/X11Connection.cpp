@@ -149,6 +149,14 @@ void X11Connection::dispatchEvents() const {
     isAlive();
 }
 
+void X11Connection::selectRootEvents(std::uint32_t eventMask) {
+    if ((rootEventMask_ | eventMask) == rootEventMask_ || !isAlive())
+        return;
+    rootEventMask_ |= eventMask;
+    xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &rootEventMask_);
+    xcb_flush(connection_);
+}
+
 bool X11Connection::flush() const {
     return isAlive() && xcb_flush(connection_) > 0;
 }

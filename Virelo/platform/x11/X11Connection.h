@@ -21,7 +21,7 @@ namespace virelo {
 // A connection that could not be opened, or that broke later (the server went away), is dead:
 // isAlive() is false, requests are not sent, and every reader answers its failure value.
 class X11Connection {
-  public:
+public:
     using EventHandler = std::function<void(const xcb_generic_event_t&)>;
 
     // displayName: as in $DISPLAY; nullptr takes $DISPLAY.
@@ -56,12 +56,16 @@ class X11Connection {
     // Drains what libxcb has queued and what the socket holds, handing each event out.
     void dispatchEvents() const;
 
+    // Adds to the events this client hears on the root window; every part that listens there asks
+    // through here, since a client has one event mask per window.
+    void selectRootEvents(std::uint32_t eventMask);
+
     // Sends what is buffered; false when the connection is dead.
     bool flush() const;
     // A round trip: every request sent before it has been processed when it returns true.
     bool sync() const;
 
-  private:
+private:
     void noticeBreak() const;
 
     EventLoop& loop_;
@@ -69,6 +73,7 @@ class X11Connection {
     xcb_window_t root_ = XCB_WINDOW_NONE;
     std::optional<std::uint8_t> randrFirstEvent_;
 
+    std::uint32_t rootEventMask_ = 0;
     mutable bool broken_ = false;
     mutable bool dispatchPosted_ = false;
     mutable ScheduledHandle watch_;
@@ -98,7 +103,7 @@ struct PropertyValue {
 // A pipelined property read: the request goes out at construction, the reply is read by get().
 // A request dropped unread has its reply discarded.
 class PropertyRequest {
-  public:
+public:
     PropertyRequest() = default;
     PropertyRequest(const X11Connection& connection, xcb_window_t window, xcb_atom_t property,
                     xcb_atom_t type = XCB_ATOM_ANY, std::uint32_t maxLongs = 1u << 16);
@@ -107,7 +112,7 @@ class PropertyRequest {
     ~PropertyRequest();
     PropertyValue get();
 
-  private:
+private:
     void discard();
 
     xcb_connection_t* connection_ = nullptr;

@@ -11,14 +11,14 @@ class X11Connection;
 // Screens of the X server: its RandR monitors in root coordinates, the primary monitor first.
 // Without RandR 1.5 the whole root window is one screen without a display number.
 class X11Screens final : public Screens {
-  public:
+public:
     explicit X11Screens(const X11Connection& connection) : connection_(connection) {}
 
     std::vector<ScreenDescription> screens() const override;
     // displayNumber is a RandR output id.
     DisplayHardware displayHardware(std::uint32_t displayNumber) const override;
 
-  private:
+private:
     const X11Connection& connection_;
 };
 

@@ -12,13 +12,13 @@ class X11Connection;
 // Numbers are X window ids, bounds the outer frames with decorations, owner names the
 // applications' names (see X11Applications).
 class X11WindowServer final : public WindowServer {
-  public:
+public:
     X11WindowServer(const X11Connection& connection, const X11Applications& applications)
         : connection_(connection), applications_(applications) {}
 
     std::vector<WindowDescription> onScreenWindows() const override;
 
-  private:
+private:
     const X11Connection& connection_;
     const X11Applications& applications_;
 };

@@ -10,7 +10,7 @@ class X11Connection;
 // The running applications of the X session: the processes that own client windows (by
 // _NET_WM_PID), and this process.
 class X11Workspace final : public Workspace {
-  public:
+public:
     // self: how this process describes itself; its windows do not override it.
     X11Workspace(const X11Connection& connection, const X11Applications& applications,
                  RunningApplication self)
@@ -22,7 +22,7 @@ class X11Workspace final : public Workspace {
     // The executable of this process; empty when it cannot be read.
     std::string bundlePath() const override;
 
-  private:
+private:
     const X11Connection& connection_;
     const X11Applications& applications_;
     RunningApplication self_;

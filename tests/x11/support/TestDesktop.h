@@ -32,7 +32,7 @@ int runProgram(const std::vector<std::string>& argv);
 
 // A child process that is ended (TERM, then KILL) and reaped when the object goes.
 class ChildProcess {
-  public:
+public:
     // environment: variables to set for the child on top of this process's ones ("NAME=value").
     // outputFd: when >= 0, the child gets the write end of a pipe as that descriptor; readOutput()
     // reads the other end.
@@ -47,7 +47,7 @@ class ChildProcess {
     // Reads what the child wrote to outputFd until a newline, for at most timeoutSeconds.
     std::string readLine(double timeoutSeconds = 10);
 
-  private:
+private:
     pid_t pid_ = -1;
     int output_ = -1;
 };
@@ -55,19 +55,19 @@ class ChildProcess {
 // An X server of its own (Xvfb, one 1280x800 screen) with no window manager, for tests that must not
 // disturb the shared desktop or that kill their server.
 class PrivateXServer {
-  public:
+public:
     PrivateXServer();
     const std::string& display() const { return display_; }
     void kill() { server_.kill(9); }
 
-  private:
+private:
     ChildProcess server_;
     std::string display_;
 };
 
 // A second connection that scripts the desktop behind the back of the code under test.
 class DesktopScript {
-  public:
+public:
     // displayName: nullptr takes $DISPLAY.
     explicit DesktopScript(const char* displayName = nullptr);
     ~DesktopScript();
@@ -102,7 +102,7 @@ class DesktopScript {
     std::vector<std::string> states(xcb_window_t window);
     void sync();
 
-  private:
+private:
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = 0;
 };

@@ -1,0 +1,70 @@
+#include "Virelo/platform/x11/X11NotificationCenter.h"
+
+#include "Virelo/platform/x11/X11Connection.h"
+
+#include <xcb/randr.h>
+
+namespace virelo {
+
+X11NotificationCenter::X11NotificationCenter(X11Connection& connection) : connection_(connection) {}
+
+void X11NotificationCenter::listen() {
+    if (listening_ || !connection_.isAlive())
+        return;
+    listening_ = true;
+    X11Connection& x = connection_;
+    xcb_atom_t workArea = x.atom("_NET_WORKAREA");
+    std::optional<std::uint8_t> randr = x.randrFirstEvent();
+    if (randr)
+        xcb_randr_select_input(x.get(), x.root(),
+                               XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
+                                   XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
+    x.selectRootEvents(XCB_EVENT_MASK_PROPERTY_CHANGE);
+    events_ = x.subscribeEvents([this, randr, workArea](const xcb_generic_event_t& event) {
+        std::uint8_t type = event.response_type & 0x7F;
+        if (randr && (type == *randr + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == *randr + XCB_RANDR_NOTIFY)) {
+            screenParametersChanged();
+        } else if (type == XCB_PROPERTY_NOTIFY) {
+            const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+            if (property.window == connection_.root() && property.atom == workArea)
+                screenParametersChanged();
+        }
+    });
+    x.flush();
+}
+
+void X11NotificationCenter::screenParametersChanged() {
+    for (auto& [id, observer] : observers_) {
+        if (observer.notification != notifications::screenParametersChanged || *observer.deliveryPosted)
+            continue;
+        *observer.deliveryPosted = true;
+        observer.loop->post(
+            [alive = observer.alive, posted = observer.deliveryPosted, callback = observer.callback] {
+                *posted = false;
+                if (*alive)
+                    (*callback)();
+            });
+    }
+}
+
+NotificationObserverToken X11NotificationCenter::addObserver(const NotificationName& notification,
+                                                             EventLoop& loop,
+                                                             std::function<void()> callback) {
+    std::uint64_t id = nextId_++;
+    observers_.emplace(id, Observer{notification, &loop, std::make_shared<bool>(true),
+                                    std::make_shared<bool>(false),
+                                    std::make_shared<std::function<void()>>(std::move(callback))});
+    if (notification == notifications::screenParametersChanged)
+        listen();
+    return {notification.center, id};
+}
+
+void X11NotificationCenter::removeObserver(const NotificationObserverToken& token) {
+    auto found = observers_.find(token.id);
+    if (found == observers_.end() || found->second.notification.center != token.center)
+        return;
+    *found->second.alive = false;
+    observers_.erase(found);
+}
+
+} // namespace virelo

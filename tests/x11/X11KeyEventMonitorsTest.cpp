@@ -1,0 +1,104 @@
+#include "Virelo/platform/x11/X11KeyEventMonitors.h"
+
+#include "Virelo/platform/x11/X11Connection.h"
+#include "support/TestDesktop.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace virelo;
+using namespace virelo::testing;
+
+namespace {
+
+constexpr std::uint64_t shortcutBits = 0x1E0000;
+
+class X11KeyEventMonitorsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VIRELO_REQUIRE_TEST_DESKTOP();
+        script = std::make_unique<DesktopScript>();
+        connection = std::make_unique<X11Connection>(loop);
+        monitors = std::make_unique<X11KeyEventMonitors>(*connection, ::getpid());
+        auto added =
+            monitors->addSystemWideKeyDownMonitor([this](const KeyEvent& e) { events.push_back(e); });
+        ASSERT_TRUE(added);
+        token = *added;
+    }
+
+    // xdotool has finished its fake input when it exits, so a round trip after it brings every
+    // event it caused.
+    void press(const std::string& keys) {
+        ASSERT_EQ(runProgram({"xdotool", "key", keys}), 0);
+        ASSERT_TRUE(connection->sync());
+        connection->dispatchEvents();
+    }
+
+    void activate(xcb_window_t window) {
+        ASSERT_EQ(runProgram({"wmctrl", "-ia", std::to_string(window)}), 0);
+        ASSERT_TRUE(waitUntil(loop, [&] {
+            auto active = script->cardinals(script->root(), "_NET_ACTIVE_WINDOW");
+            return !active.empty() && active[0] == window;
+        }));
+    }
+
+    PollEventLoop loop;
+    std::unique_ptr<DesktopScript> script;
+    std::unique_ptr<X11Connection> connection;
+    std::unique_ptr<X11KeyEventMonitors> monitors;
+    KeyMonitorToken token;
+    std::vector<KeyEvent> events;
+};
+
+TEST_F(X11KeyEventMonitorsTest, KeysArriveAsVirtualKeyCodesWithTheHeldModifiers) {
+    struct Case {
+        const char* keys;
+        std::uint16_t keyCode;
+        std::uint64_t modifiers;
+    };
+    for (auto [keys, keyCode, modifiers] :
+         {Case{"ctrl+k", 40, modifierFlags::control},
+          Case{"ctrl+shift+Left", 123, modifierFlags::control | modifierFlags::shift},
+          // After xdotool's doubled Ctrl release the state must not think Ctrl is still held.
+          Case{"k", 40, 0}, Case{"alt+super+F1", 122, modifierFlags::option | modifierFlags::command},
+          Case{"ctrl+space", 49, modifierFlags::control}, Case{"shift+1", 18, modifierFlags::shift}}) {
+        SCOPED_TRACE(keys);
+        events.clear();
+        press(keys);
+        ASSERT_EQ(events.size(), 1u) << "one key-down; modifier keys bring none";
+        EXPECT_EQ(events[0].keyCode, keyCode);
+        EXPECT_EQ(events[0].modifierFlags & shortcutBits, modifiers);
+    }
+    events.clear();
+    press("Left");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].modifierFlags, modifierFlags::numericPad | modifierFlags::function);
+}
+
+TEST_F(X11KeyEventMonitorsTest, KeysForThisApplicationAndRemovedMonitorsHearNothing) {
+    xcb_window_t own = script->createWindow(100, 100, 300, 200, [&](xcb_window_t w) {
+        std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
+        script->setProperty(w, "_NET_WM_PID", XCB_ATOM_CARDINAL, 32, &pid, 1);
+    });
+    activate(own);
+    press("ctrl+k");
+    EXPECT_TRUE(events.empty()) << "the application-wide monitors see these";
+
+    ChildProcess xterm({"xterm", "-geometry", "40x10+600+100"});
+    xcb_window_t terminal = 0;
+    ASSERT_TRUE(waitUntil(loop, [&] { return (terminal = script->clientWithPid(xterm.pid())) != 0; }));
+    activate(terminal);
+    press("ctrl+k");
+    EXPECT_EQ(events.size(), 1u);
+
+    monitors->removeMonitor(token);
+    press("ctrl+k");
+    EXPECT_EQ(events.size(), 1u);
+    script->destroyWindow(own);
+}
+
+TEST_F(X11KeyEventMonitorsTest, ApplicationWideMonitorsAreLeftToTheToolkit) {
+    EXPECT_EQ(monitors->addApplicationKeyDownMonitor([](const KeyEvent&) { return true; }), std::nullopt);
+}
+
+} // namespace
