@@ -69,6 +69,10 @@ protected:
     }
 };
 
+std::string golden(const char* name) {
+    return TemporaryFolder::read(std::filesystem::path(VIRELO_TEST_DATA_DIR) / "golden" / name);
+}
+
 template <typename Fn> ProfileStoreError storeError(Fn fn) {
     try {
         fn();
@@ -86,6 +90,37 @@ TEST_F(ProfileStoreTest, ReadsOfMissingFilesAreEmptyAndCreateNothing) {
     EXPECT_TRUE(store.loadLayouts().empty());
     EXPECT_TRUE(store.layouts(Uuid::random()).empty());
     EXPECT_FALSE(std::filesystem::exists(paths.rootURL()));
+}
+
+TEST_F(ProfileStoreTest, GoldenFilesLoadAndAreRewrittenByteForByte) {
+    TemporaryFolder::write(paths.profilesFileURL(), golden("profiles.json"));
+    TemporaryFolder::write(paths.layoutsFileURL(), golden("layouts.json"));
+    const auto profiles = store.loadProfiles();
+    const auto layouts = store.loadLayouts();
+    ASSERT_EQ(profiles.size(), 2u);
+    ASSERT_EQ(layouts.size(), 2u);
+    EXPECT_EQ(profiles[0].defaultLayoutID, layouts[0].id);
+    EXPECT_EQ(profiles[0].learnedAssociations[0].confirmedAt, dateFromUnixSeconds(1740744059));
+    EXPECT_FALSE(profiles[1].defaultLayoutID);
+    EXPECT_TRUE(profiles[1].displayFingerprint.stableDisplayIDs.empty());
+    const SavedLayoutEntry& bare = layouts[0].entries[1];
+    EXPECT_FALSE(bare.bundleIdentifier || bare.windowTitle || bare.normalizedFrame || bare.slotIndex);
+    EXPECT_EQ(bare.frame.y, 1.0 / 3.0);
+    EXPECT_EQ(layouts[0].entries[0].windowTitle, "notes \u2014 \"draft\" \\ 2.txt");
+    EXPECT_EQ(layouts[0].savedDisplays->size(), 2u);
+    EXPECT_FALSE(layouts[1].savedDisplays);
+    EXPECT_EQ(layouts[1].name, "  Evening ");
+
+    // The envelope date of both files and the stamps of the changed records are this instant.
+    now = kStart;
+    StoreMigration{1}.writeFile(paths, paths.layoutsFileURL(), std::vector<SavedLayout>{layouts[0]}, kStart);
+    store.addLayout(layouts[1]); // already listed in its profile: profiles.json stays
+    EXPECT_EQ(layoutsBytes(), golden("layouts.json"));
+    EXPECT_EQ(profilesBytes(), golden("profiles.json"));
+    store.setDefaultLayout(profiles[0].id, profiles[0].defaultLayoutID);
+    EXPECT_EQ(profilesBytes(), golden("profiles.json"));
+    store.setDefaultLayout(profiles[0].id, std::nullopt);
+    EXPECT_NE(profilesBytes(), golden("profiles.json"));
 }
 
 TEST_F(ProfileStoreTest, CreateProfileTrimsTheNameAndAppendsAFreshProfile) {

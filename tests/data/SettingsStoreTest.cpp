@@ -3,7 +3,14 @@
 #include "tests/support/RecordPrinters.h"
 #include "tests/support/TemporaryFolder.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <random>
+#include <signal.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace virelo;
 using virelo::testing::TemporaryFolder;
@@ -107,4 +114,64 @@ TEST_F(SettingsStoreTest, MissingRequiredSwitchFailsToLoad) {
     StoreMigrationError error = loadError(store);
     EXPECT_EQ(error.kind(), StoreMigrationError::Kind::decodeFailed);
     EXPECT_NE(error.description().find("payload.autoRestoreOnUnlockLogin"), std::string::npos);
+}
+
+TEST_F(SettingsStoreTest, WriterKilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
+    // Two records of different sizes (about 4 and 7 KB), so a torn or mixed file cannot decode as
+    // either; small enough that the rounds stay quick.
+    AppSettings first, second;
+    for (int i = 0; i < 120; ++i)
+        first.excludedBundleIDs.push_back("org.example.first." + std::to_string(i));
+    for (int i = 0; i < 180; ++i)
+        second.excludedBundleIDs.push_back("org.example.second-record." + std::to_string(i));
+    second.launchAtLogin = true;
+    store.save(first);
+
+    // Kill moments spread over about two writes, whatever this build's speed.
+    auto started = std::chrono::steady_clock::now();
+    store.save(second);
+    store.save(first);
+    auto writeTime = (std::chrono::steady_clock::now() - started) / 2;
+    const auto spread = std::chrono::duration_cast<std::chrono::microseconds>(writeTime * 2).count() + 1;
+
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<long> delay(0, spread);
+
+    const int kills = 250;
+    int killedMidWrite = 0; // kills that left the writer's temporary file behind
+    int sawFirst = 0, sawSecond = 0;
+    for (int round = 0; round < kills; ++round) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (unsigned n = 0;; ++n)
+                store.save(n % 2 ? first : second);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself";
+
+        AppSettings loaded;
+        ASSERT_NO_THROW(loaded = store.load()) << "after kill " << round;
+        ASSERT_TRUE(loaded == first || loaded == second) << "after kill " << round;
+        (loaded == first ? sawFirst : sawSecond)++;
+
+        bool leftover = false;
+        for (const auto& name : TemporaryFolder::listing(paths.rootURL()))
+            if (name != "settings.json") {
+                leftover = true;
+                std::filesystem::remove(paths.rootURL() / name);
+            }
+        killedMidWrite += leftover;
+    }
+    std::cout << "[ figures  ] " << kills << " kills, " << killedMidWrite
+              << " in the middle of a write; file held " << sawFirst << " times the first and " << sawSecond
+              << " times the second record\n";
+    RecordProperty("kills", kills);
+    RecordProperty("killedMidWrite", killedMidWrite);
+    EXPECT_GT(killedMidWrite, 0) << "no kill landed inside a write";
 }
