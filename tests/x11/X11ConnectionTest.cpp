@@ -2,6 +2,7 @@
 
 #include "Virelo/platform/x11/X11Accessibility.h"
 #include "Virelo/platform/x11/X11Applications.h"
+#include "Virelo/platform/x11/X11Platform.h"
 #include "Virelo/platform/x11/X11Screens.h"
 #include "Virelo/platform/x11/X11WindowServer.h"
 #include "Virelo/platform/x11/X11Workspace.h"
@@ -59,16 +60,21 @@ TEST(X11ConnectionTest, WhenTheServerDiesEveryCallAnswersItsFailureValue) {
     EXPECT_GT(rounds, 0);
 }
 
-TEST(X11ConnectionTest, NoServerGivesADeadConnection) {
+TEST(X11ConnectionTest, NoServerGivesAPlatformWhosePartsAllFail) {
     PollEventLoop loop;
-    X11Connection connection(loop, ":65000");
-    X11Screens screens(connection);
-    X11Accessibility ax(connection);
-    EXPECT_FALSE(connection.isAlive());
-    EXPECT_TRUE(screens.screens().empty());
-    EXPECT_FALSE(ax.isProcessTrusted());
-    EXPECT_EQ(ax.copyAttributeValue(ax.systemWideElement(), axattr::focusedApplication).result,
-              AXError::apiDisabled);
+    RunningApplication self{::getpid(), "com.zarnel.virelo", "Virelo"};
+    X11Platform platform(loop, self, ":65000");
+    EXPECT_FALSE(platform.isConnected());
+    EXPECT_TRUE(platform.screens().screens().empty());
+    EXPECT_TRUE(platform.windowServer().onScreenWindows().empty());
+    EXPECT_EQ(platform.workspace().runningApplications(), std::vector<RunningApplication>{self});
+    EXPECT_FALSE(platform.accessibility().isProcessTrusted());
+    EXPECT_EQ(
+        platform.accessibility()
+            .copyAttributeValue(platform.accessibility().systemWideElement(), axattr::focusedApplication)
+            .result,
+        AXError::apiDisabled);
+    EXPECT_EQ(platform.keyEventMonitors().addSystemWideKeyDownMonitor([](const KeyEvent&) {}), std::nullopt);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "Virelo/platform/x11/X11Connection.h"
 #include "support/TestDesktop.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -52,6 +53,14 @@ TEST(X11WorkspaceTest, ApplicationsAreTheOwnersOfClientWindowsNamedByTheirIdsAnd
     EXPECT_EQ(workspace.runningApplication(sleeper.pid()),
               (RunningApplication{sleeper.pid(), "org.example.Editor", "Example Editor"}));
     EXPECT_EQ(workspace.runningApplication(::getpid()), self);
+    auto all = workspace.runningApplications();
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.front(), self);
+    for (pid_t pid : {xterm.pid(), xclock.pid(), sleeper.pid()})
+        EXPECT_EQ(std::count_if(all.begin(), all.end(),
+                                [&](const auto& app) { return app.processIdentifier == pid; }),
+                  1)
+            << pid;
 
     script.destroyWindow(editor);
     EXPECT_EQ(workspace.runningApplication(sleeper.pid()), std::nullopt)

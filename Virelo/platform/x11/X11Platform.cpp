@@ -1,0 +1,60 @@
+#include "Virelo/platform/x11/X11Platform.h"
+
+#include "Virelo/platform/x11/X11Accessibility.h"
+#include "Virelo/platform/x11/X11Applications.h"
+#include "Virelo/platform/x11/X11Connection.h"
+#include "Virelo/platform/x11/X11KeyEventMonitors.h"
+#include "Virelo/platform/x11/X11NotificationCenter.h"
+#include "Virelo/platform/x11/X11Screens.h"
+#include "Virelo/platform/x11/X11WindowServer.h"
+#include "Virelo/platform/x11/X11Workspace.h"
+
+namespace virelo {
+
+struct X11Platform::Parts {
+    Parts(EventLoop& loop, RunningApplication self, const char* displayName)
+        : connection(loop, displayName), screens(connection), windowServer(connection, applications),
+          workspace(connection, applications, self), accessibility(connection),
+          keyEventMonitors(connection, self.processIdentifier), notificationCenter(connection) {}
+
+    X11Connection connection;
+    X11Applications applications;
+    X11Screens screens;
+    X11WindowServer windowServer;
+    X11Workspace workspace;
+    X11Accessibility accessibility;
+    X11KeyEventMonitors keyEventMonitors;
+    X11NotificationCenter notificationCenter;
+};
+
+X11Platform::X11Platform(EventLoop& loop, RunningApplication self, const char* displayName)
+    : parts_(std::make_unique<Parts>(loop, std::move(self), displayName)) {}
+
+X11Platform::~X11Platform() = default;
+
+bool X11Platform::isConnected() const {
+    return parts_->connection.isAlive();
+}
+X11Connection& X11Platform::connection() {
+    return parts_->connection;
+}
+Screens& X11Platform::screens() {
+    return parts_->screens;
+}
+WindowServer& X11Platform::windowServer() {
+    return parts_->windowServer;
+}
+Workspace& X11Platform::workspace() {
+    return parts_->workspace;
+}
+Accessibility& X11Platform::accessibility() {
+    return parts_->accessibility;
+}
+KeyEventMonitors& X11Platform::keyEventMonitors() {
+    return parts_->keyEventMonitors;
+}
+NotificationCenter& X11Platform::notificationCenter() {
+    return parts_->notificationCenter;
+}
+
+} // namespace virelo

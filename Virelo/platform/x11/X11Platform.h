@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Virelo/foundation/EventLoop.h"
+#include "Virelo/platform/Accessibility.h"
+#include "Virelo/platform/KeyEventMonitors.h"
+#include "Virelo/platform/NotificationCenter.h"
+#include "Virelo/platform/Screens.h"
+#include "Virelo/platform/WindowServer.h"
+#include "Virelo/platform/Workspace.h"
+
+#include <memory>
+
+namespace virelo {
+
+class X11Connection;
+
+// Every X11 implementation of the platform interfaces, over one connection to the server of
+// displayName ($DISPLAY when null). The composition root creates one; without a server the
+// connection is dead and every interface answers its failure values. loop must outlive it.
+class X11Platform {
+public:
+    // self: how this process describes itself as a running application.
+    X11Platform(EventLoop& loop, RunningApplication self, const char* displayName = nullptr);
+    ~X11Platform();
+    X11Platform(const X11Platform&) = delete;
+    X11Platform& operator=(const X11Platform&) = delete;
+
+    bool isConnected() const;
+    X11Connection& connection();
+    Screens& screens();
+    WindowServer& windowServer();
+    Workspace& workspace();
+    Accessibility& accessibility();
+    // System-wide monitors only; application-wide ones belong to the toolkit.
+    KeyEventMonitors& keyEventMonitors();
+    // Screen-parameter changes only.
+    NotificationCenter& notificationCenter();
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
+} // namespace virelo
