@@ -1,0 +1,112 @@
+#include "Virelo/engine/RestoreService.h"
+
+#include "Virelo/engine/RunningApplicationResolver.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace virelo {
+
+std::shared_ptr<const RunningApplicationResolving>
+RestoreService::defaultPIDResolver(const Workspace& workspace) {
+    return std::make_shared<RunningApplicationResolver>(workspace);
+}
+
+std::shared_ptr<AccessibilityPermissionServicing>
+RestoreService::defaultPermissionService(Accessibility& accessibility) {
+    return std::make_shared<AccessibilityPermissionService>(accessibility);
+}
+
+RestoreService::RestoreService(const WindowListProviding& windowProvider, WindowMoving& windowMover,
+                               const DisplaySnapshotProviding& displaySnapshotProvider,
+                               const SettingsProviding* settingsProvider, RestoreMatcher matcher,
+                               std::shared_ptr<const RunningApplicationResolving> pidResolver,
+                               std::shared_ptr<AccessibilityPermissionServicing> permissionService,
+                               const Workspace& workspace,
+                               std::optional<DebugInstrumentation> debugInstrumentation)
+    : windowProvider_(&windowProvider), windowMover_(&windowMover),
+      displaySnapshotProvider_(&displaySnapshotProvider), settingsProvider_(settingsProvider),
+      matcher_(matcher), pidResolver_(std::move(pidResolver)),
+      permissionService_(std::move(permissionService)), workspace_(&workspace),
+      debugInstrumentation_(debugInstrumentation) {
+    if (!pidResolver_)
+        throw std::invalid_argument("RestoreService needs a process resolver");
+    if (!permissionService_)
+        throw std::invalid_argument("RestoreService needs a permission service");
+}
+
+bool RestoreService::overflowEnabled() const {
+    if (!settingsProvider_)
+        return true;
+    try {
+        return settingsProvider_->load().clusterExtraAppWindows;
+    } catch (...) {
+        // Unreadable settings give the default behaviour; the restore itself is unaffected.
+        return true;
+    }
+}
+
+bool RestoreService::isInPlace(const MatchedPair& pair) const {
+    const Rect& w = pair.windowInfo.frame;
+    const Rect& t = pair.translatedFrame;
+    return std::abs(w.x - t.x) <= frameMatchTolerance_ && std::abs(w.y - t.y) <= frameMatchTolerance_ &&
+           std::abs(w.width - t.width) <= frameMatchTolerance_ &&
+           std::abs(w.height - t.height) <= frameMatchTolerance_;
+}
+
+RestoreResult RestoreService::restore(const SavedLayout& layout) {
+    const auto n = static_cast<std::int64_t>(layout.entries.size());
+
+    if (permissionService_->currentState() != AccessibilityPermissionState::granted) {
+        std::string message(accessDisabledMessagePrefix);
+        message += workspace_->bundlePath();
+        return RestoreResult(n, 0, n, {std::move(message)}, 0, n);
+    }
+
+    const std::vector<WindowInfo> windows = windowProvider_->currentWindows();
+    if (windows.empty())
+        return RestoreResult(n, 0, n, {std::string(noWindowsMessage)});
+
+    const std::vector<DisplaySnapshot> displays = displaySnapshotProvider_->currentSnapshot().displays;
+    const std::vector<MatchedPair> pairs = matcher_.match(layout, windows, displays);
+    std::vector<MatchedPair> overflow;
+    if (overflowEnabled())
+        overflow = matcher_.overflowPairs(layout, windows, displays, pairs);
+
+    std::vector<std::string> errors;
+    std::int64_t succeeded = 0;
+    for (const MatchedPair& pair : pairs) {
+        if (isInPlace(pair)) {
+            ++succeeded;
+            continue;
+        }
+        const std::optional<std::int32_t> pid = pidResolver_->resolvePID(pair.windowInfo);
+        if (!pid) {
+            errors.push_back("Could not resolve PID for " + pair.windowInfo.appName);
+            continue;
+        }
+        const WindowMoveOutcome outcome =
+            windowMover_->moveWindow(*pid, pair.savedEntry, pair.windowInfo, pair.translatedFrame);
+        if (outcome.isMoved())
+            ++succeeded;
+        else
+            errors.push_back(pair.windowInfo.appName + ": " + outcome.message);
+    }
+
+    for (const MatchedPair& pair : overflow) {
+        if (isInPlace(pair))
+            continue;
+        const std::optional<std::int32_t> pid = pidResolver_->resolvePID(pair.windowInfo);
+        if (!pid)
+            continue;
+        const WindowMoveOutcome outcome =
+            windowMover_->moveWindow(*pid, pair.savedEntry, pair.windowInfo, pair.translatedFrame);
+        if (!outcome.isMoved())
+            errors.push_back(pair.windowInfo.appName + ": overflow cluster move failed: " + outcome.message);
+    }
+
+    const auto p = static_cast<std::int64_t>(pairs.size());
+    return RestoreResult(n, succeeded, (n - p) + (p - succeeded), std::move(errors), n - p, p - succeeded);
+}
+
+} // namespace virelo
