@@ -146,8 +146,13 @@ TEST_F(SettingsStoreTest, WriterKilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            for (unsigned n = 0;; ++n)
-                store.save(n % 2 ? first : second);
+            // The writer must never return into the test runner.
+            try {
+                for (unsigned n = 0;; ++n)
+                    store.save(n % 2 ? first : second);
+            } catch (...) {
+            }
+            ::_exit(1);
         }
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         ::kill(child, SIGKILL);

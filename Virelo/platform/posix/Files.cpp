@@ -65,8 +65,9 @@ std::string readWhole(const fs::path& path) {
         fail("cannot read", path, EISDIR);
 
     std::string content;
-    // The size is a hint: the loop reads to the end whatever it turns out to be.
-    content.resize(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 4096);
+    // The size is a hint: the loop reads to the end whatever it turns out to be. One spare byte
+    // lets the final read see the end without growing the buffer.
+    content.resize(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 4096);
     std::size_t used = 0;
     for (;;) {
         if (used == content.size())
