@@ -29,7 +29,6 @@ struct ScriptedSnapshots final : AXWindowSnapshotProviding {
     }
 };
 
-
 DisplaySnapshot display(std::optional<std::string> stableID, bool internal, DisplayFrame normalized,
                         DisplayFrame visible) {
     return {.stableID = std::move(stableID),
