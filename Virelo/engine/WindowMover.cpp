@@ -4,6 +4,7 @@
 #include "Virelo/foundation/Text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -242,9 +243,11 @@ std::string WindowMover::selectionFailureMessage(const std::vector<AXWindowCandi
     auto ranked = s.scored();
     std::string nearest = "n/a";
     if (!ranked.empty()) {
+        // One decimal as printf's "%.1f" writes it in the C locale, whatever the user's locale.
         char buffer[400];
-        std::snprintf(buffer, sizeof buffer, "%.1f", ranked.front().first);
-        nearest = buffer;
+        auto written =
+            std::to_chars(buffer, buffer + sizeof buffer, ranked.front().first, std::chars_format::fixed, 1);
+        nearest.assign(buffer, written.ptr);
     }
     std::string parts[] = {
         "AX target selection failed",

@@ -1,6 +1,8 @@
 #include "Virelo/engine/WindowMover.h"
 
+#include <clocale>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace virelo;
 
@@ -264,4 +266,15 @@ TEST(WindowMoverSelection, FailureTextCountsQuotesAndScores) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(WindowMover::selectionFailureMessage(c.candidates, c.entry, c.window, 2.0), c.expected);
     }
+}
+
+TEST(WindowMoverSelection, NearestScoreIsWrittenWithAPointInEveryLocale) {
+    // The program runs in the user's locale; one that writes decimals with a comma shows the fault.
+    std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed (scripts/bootstrap installs it)";
+    std::vector<AXWindowCandidate> candidates = {candidate(shifted(412.25)), candidate(shifted(0, 500))};
+    std::string text = WindowMover::selectionFailureMessage(candidates, entry(), liveWindow(), 2.0);
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    EXPECT_TRUE(text.ends_with(" | nearestScore=412.2")) << text;
 }
