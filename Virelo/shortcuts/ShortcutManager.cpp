@@ -163,30 +163,30 @@ bool ShortcutManager::handle(const KeyEvent& event) {
 
 void ShortcutManager::startMonitoring() {
     thread_.check();
-    if (systemWideMonitor_ || applicationMonitor_)
+    if (globalMonitor_ || localMonitor_)
         return;
     std::weak_ptr<ShortcutManager*> weak = self_;
     EventLoop* loop = &loop_;
     // System-wide key-downs are handled in a task of their own, after the monitor returns.
-    systemWideMonitor_ = keyMonitors_.addSystemWideKeyDownMonitor([weak, loop](const KeyEvent& event) {
+    globalMonitor_ = keyMonitors_.addSystemWideKeyDownMonitor([weak, loop](const KeyEvent& event) {
         loop->post([weak, event] {
             if (auto self = weak.lock())
                 (*self)->handle(event);
         });
     });
-    applicationMonitor_ = keyMonitors_.addApplicationKeyDownMonitor([weak](const KeyEvent& event) {
+    localMonitor_ = keyMonitors_.addApplicationKeyDownMonitor([weak](const KeyEvent& event) {
         auto self = weak.lock();
         return self && (*self)->handle(event);
     });
 }
 
 void ShortcutManager::stopMonitoring() {
-    if (systemWideMonitor_)
-        keyMonitors_.removeMonitor(*systemWideMonitor_);
-    if (applicationMonitor_)
-        keyMonitors_.removeMonitor(*applicationMonitor_);
-    systemWideMonitor_.reset();
-    applicationMonitor_.reset();
+    if (globalMonitor_)
+        keyMonitors_.removeMonitor(*globalMonitor_);
+    if (localMonitor_)
+        keyMonitors_.removeMonitor(*localMonitor_);
+    globalMonitor_.reset();
+    localMonitor_.reset();
 }
 
 } // namespace virelo

@@ -42,7 +42,7 @@ public:
     void startMonitoring();
     // Removes whichever monitor is installed; afterwards neither is.
     void stopMonitoring();
-    bool isMonitoring() const { return systemWideMonitor_ || applicationMonitor_; }
+    bool isMonitoring() const { return globalMonitor_ || localMonitor_; }
 
     // True when the event is a shortcut, or the one swallowed repeat of a combination just
     // assigned, and so is consumed.
@@ -75,8 +75,8 @@ private:
     SettingsStore& settingsStore_;
     KeyEventMonitors& keyMonitors_;
     EventLoop& loop_;
-    std::optional<KeyMonitorToken> systemWideMonitor_;
-    std::optional<KeyMonitorToken> applicationMonitor_;
+    std::optional<KeyMonitorToken> globalMonitor_; // the system-wide key-down monitor
+    std::optional<KeyMonitorToken> localMonitor_;  // the application-wide one, which can consume
     // Set and cleared together; the expiry is on the loop's monotonic clock.
     std::optional<KeyCombo> suppressedRecordedCombo_;
     std::optional<double> suppressionExpiry_;
