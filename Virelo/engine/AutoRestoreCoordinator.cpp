@@ -90,11 +90,11 @@ void AutoRestoreCoordinator::handleEvent(Event event) {
 }
 
 void AutoRestoreCoordinator::cancelRun() {
-    if (!run_)
+    if (!restoreTask_)
         return;
-    run_->cancelled = true;
-    run_->sleep.cancel();
-    run_.reset();
+    restoreTask_->cancelled = true;
+    restoreTask_->sleep.cancel();
+    restoreTask_.reset();
 }
 
 int AutoRestoreCoordinator::attemptCount() const {
@@ -108,7 +108,11 @@ int AutoRestoreCoordinator::attemptCount() const {
 void AutoRestoreCoordinator::scheduleRestore() {
     cancelRun();
     auto run = std::make_shared<Run>();
-    run_ = run;
+    restoreTask_ = run;
+    runAutoRestore(run);
+}
+
+void AutoRestoreCoordinator::runAutoRestore(const std::shared_ptr<Run>& run) {
     std::weak_ptr<Run> weak = run;
     run->sleep = loop_.after(debounceInterval, [this, weak] {
         if (auto run = weak.lock(); run && !run->cancelled)
@@ -120,8 +124,8 @@ void AutoRestoreCoordinator::resolveLayout(const std::shared_ptr<Run>& run) {
     MatchedDefaultLayoutResolver resolver(profileProvider_, profileMatcher_);
     run->layout = resolver.resolveDefaultLayout(displaySnapshotProvider_.currentSnapshot());
     if (!run->layout) {
-        if (run_ == run)
-            run_.reset();
+        if (restoreTask_ == run)
+            restoreTask_.reset();
         return;
     }
     std::weak_ptr<Run> weak = run;
@@ -154,8 +158,8 @@ void AutoRestoreCoordinator::attempt(const std::shared_ptr<Run>& run) {
 void AutoRestoreCoordinator::finish(const std::shared_ptr<Run>& run) {
     if (run->cancelled)
         return;
-    if (run_ == run)
-        run_.reset();
+    if (restoreTask_ == run)
+        restoreTask_.reset();
     if (restoreDebugStore_)
         restoreDebugStore_->record(*run->layout, run->lastResult, RestoreTriggerSource::automation,
                                    loop_.systemNow());

@@ -62,7 +62,8 @@ private:
     void scheduleRestore();
     void cancelRun();
     int attemptCount() const;
-    // The steps of one run, each after the sleep before it.
+    // The steps of one run, each after the sleep before it; runAutoRestore starts with the debounce.
+    void runAutoRestore(const std::shared_ptr<Run>& run);
     void resolveLayout(const std::shared_ptr<Run>& run);
     void attempt(const std::shared_ptr<Run>& run);
     void finish(const std::shared_ptr<Run>& run);
@@ -75,7 +76,7 @@ private:
     RestoreDebugStore* restoreDebugStore_;
     NotificationCenter& notifications_;
     EventLoop& loop_;
-    std::shared_ptr<Run> run_; // the pending run
+    std::shared_ptr<Run> restoreTask_; // the pending run
     std::optional<NotificationObserverToken> displayObserver_;
     std::optional<NotificationObserverToken> wakeObserver_;
     std::optional<NotificationObserverToken> unlockObserver_;
