@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace virelo {
 
@@ -102,7 +103,9 @@ int AutoRestoreCoordinator::attemptCount() const {
     // Intervals outside their range (non-finite, not positive) still give a bounded run.
     if (!std::isfinite(ratio) || ratio < 1)
         return 1;
-    return static_cast<int>(std::min(std::floor(ratio), 1000.0));
+    // Beyond what an int holds the run is endless in practice; the cap only keeps the cast defined.
+    return static_cast<int>(
+        std::min(std::floor(ratio), static_cast<double>(std::numeric_limits<int>::max())));
 }
 
 void AutoRestoreCoordinator::scheduleRestore() {

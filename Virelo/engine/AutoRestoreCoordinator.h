@@ -42,7 +42,7 @@ public:
     Feedback onFeedback;
 
     // Seconds. The attempt count of a run is max(floor(maxTotalDuration / retryInterval), 1); a
-    // ratio that is not finite counts as 1 and a huge one is capped at 1000.
+    // ratio that is not finite counts as 1.
     double debounceInterval = 0.5;
     double initialDelay = 2.0;
     double retryInterval = 2.0;

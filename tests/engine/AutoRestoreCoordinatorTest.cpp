@@ -262,6 +262,26 @@ TEST_F(AutoRestoreCoordinatorTest, WithoutFullSuccessFiveAttemptsTwoSecondsApart
     }
 }
 
+TEST_F(AutoRestoreCoordinatorTest, TheAttemptCountIsTheWholePartOfTheTotalOverTheRetryInterval) {
+    struct Case {
+        double maxTotalDuration, retryInterval;
+        std::size_t attempts;
+    };
+    const std::vector<Case> cases = {{1.0, 2.0, 1}, {5.0, 2.0, 2}, {2400.0, 2.0, 1200}};
+    restores.results = {partial(1)};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maxTotalDuration);
+        coordinator.maxTotalDuration = c.maxTotalDuration;
+        coordinator.retryInterval = c.retryInterval;
+        restores.restoredAt.clear();
+        feedback.clear();
+        post(notifications::didWake);
+        loop.advance(2.5 + c.retryInterval * static_cast<double>(c.attempts) + 1);
+        EXPECT_EQ(restores.restoredAt.size(), c.attempts);
+        EXPECT_EQ(feedback.size(), 1u);
+    }
+}
+
 TEST_F(AutoRestoreCoordinatorTest, StopDuringTheRetrySleepsRecordsNothing) {
     restores.results = {partial(1)};
     post(notifications::didWake);
