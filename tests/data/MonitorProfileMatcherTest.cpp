@@ -92,6 +92,9 @@ TEST_F(MonitorProfileMatcherTest, ExactMatchNeedsStableIdentifiersOnBothSides) {
     auto saved = profile("Saved", same);
     EXPECT_EQ(matcher.match(withoutNumbers, {saved}).kind(), MatchResult::Kind::suggested);
     EXPECT_DOUBLE_EQ(matcher.similarityScore(withoutNumbers, saved), 0.8);
+    // Neither side has stable identifiers, so their (empty) lists are equal: still no exact match.
+    EXPECT_EQ(matcher.match(withoutNumbers, {anonymous}),
+              MatchResult::suggested(anonymous, "same display count and nearly identical arrangement"));
 }
 
 TEST_F(MonitorProfileMatcherTest, SimilarityScores) {
