@@ -72,6 +72,45 @@ TEST_F(DisplayRemapperTest, GeometryPrefersEqualAreaAtTheSameOrigin) {
     EXPECT_EQ(mapped(remapper.remap(layout, twins), "gone"), "twin-fb");
 }
 
+TEST_F(DisplayRemapperTest, DisplaysSharingAnIdentifierEachTakeTheirOwnAndTheLaterMappingStays) {
+    // Two monitors of one model without serial numbers share their stable identifier.
+    auto first = current("16-32-0", "first-fb", {0, 0, 1920, 1080});
+    auto second = current("16-32-0", "second-fb", {1920, 0, 1920, 1080});
+    std::vector<SavedDisplay> layout{saved("16-32-0", {0, 0, 1920, 1080}),
+                                     saved("16-32-0", {1920, 0, 1920, 1080})};
+    std::vector<DisplayPlacementInput> twins{first, second};
+    auto remapping = remapper.remap(layout, twins);
+    EXPECT_TRUE(remapping.isExact);
+    EXPECT_EQ(remapping.perSaved, (std::map<std::string, DisplayPlacementInput>{{"16-32-0", second}}));
+}
+
+TEST_F(DisplayRemapperTest, GeometricPassKeepsTheFirstOfEqualScoresAndScalesDistanceBySavedSize) {
+    struct Case {
+        const char* what;
+        std::vector<DisplayPlacementInput> displays;
+        std::string expected;
+    };
+    // The saved display is 1000 × 1000 at the origin.
+    const Case cases[] = {
+        // Both score 0.9: 1000 points away, at the same size.
+        {"equal scores",
+         {current(std::nullopt, "right", {1000, 0, 1000, 1000}),
+          current(std::nullopt, "below", {0, 1000, 1000, 1000})},
+         "right"},
+        // Same size far away: 1 - 0.1 × 5850 / 1000 = 0.415. Twice the size nearby: 0.5 - 0.1 × 1000 / 1000
+        // = 0.4, which dividing by the current display's size would raise to 0.43.
+        {"distance over the saved size",
+         {current(std::nullopt, "far", {5850, 0, 1000, 1000}),
+          current(std::nullopt, "wide", {1000, 0, 2000, 1000})},
+         "far"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<SavedDisplay> layout{saved("gone", {0, 0, 1000, 1000})};
+        EXPECT_EQ(mapped(remapper.remap(layout, c.displays), "gone"), c.expected);
+    }
+}
+
 TEST_F(DisplayRemapperTest, MoreSavedThanCurrentDisplaysSendsTheLeftoversToTheLargest) {
     std::vector<SavedDisplay> layout{
         saved("far-copy", {0, 900, 1920, 1080}), // laptop-sized, but far from the laptop's origin
