@@ -154,6 +154,15 @@ TEST_F(RestoreMatcherTest, GenericPairsNearestFirstAndTiesGoToTheEarlierEntry) {
     EXPECT_EQ(pairing(saved, pairs), (Pairing{{2, 6}, {0, 5}, {1, 7}}));
 }
 
+TEST_F(RestoreMatcherTest, GenericTieBetweenWindowsGoesToTheEarlierInTheWindowList) {
+    auto saved = layout(SavedLayoutKind::generic, {entry(std::nullopt, {500, 500, 400, 300})});
+    // 100 points to either side; the window list is not in window-number order.
+    auto pairs = matcher.match(
+        saved, {window(8, std::nullopt, {600, 500, 400, 300}), window(3, std::nullopt, {400, 500, 400, 300})},
+        displays);
+    EXPECT_EQ(pairing(saved, pairs), (Pairing{{0, 8}}));
+}
+
 TEST_F(RestoreMatcherTest, TargetIsTheEntryTranslatedOntoTheCurrentDisplays) {
     auto placed = entry("org.a", {5000, 5000, 400, 300});
     placed.displayIdentifier = "10-20-30";
@@ -217,11 +226,13 @@ TEST_F(RestoreMatcherTest, AppSpecificCostWeighsFrameTitleApplicationNameAndSlot
          window(2, "org.a", {100, 100, 400, 300 + 74}, "", "Editor"), 2},
         {"an empty saved name adds nothing", entry("org.a", at, std::nullopt, 0, ""),
          window(1, "org.a", {100, 100, 400, 300}, "", "Other"),
-         window(2, "org.a", {100, 100, 400, 300 + 74}, "", "Editor"), 1},
+         window(2, "org.a", {100, 100, 400, 300 + 74}, "", ""), 1},
         {"slot 1 costs 25 at position 0", entry("org.a", at, std::nullopt, 1),
          window(1, "org.a", {100, 100, 400, 300}), window(2, "org.a", {124, 100, 400, 300}), 2},
         {"a frame 26 points off costs more than the slot term", entry("org.a", at, std::nullopt, 1),
          window(1, "org.a", {100, 100, 400, 300}), window(2, "org.a", {126, 100, 400, 300}), 1},
+        {"y, width and height count alike", entry("org.a", at), window(1, "org.a", {100, 110, 410, 310}),
+         window(2, "org.a", {100, 100, 400, 300}), 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -249,6 +260,15 @@ TEST_F(RestoreMatcherTest, AppSpecificSlotTermCountsFromTheWindowPositionInItsAp
             EXPECT_EQ(pairs[0].windowInfo.id, chosen);
         }
     }
+}
+
+TEST_F(RestoreMatcherTest, AppSpecificEntryWithoutSlotSortsAsSlotZero) {
+    // Equal costs: the entry placed first by the slot sort takes the one window. Without a slot the
+    // second entry sorts as slot 0, after the first in layout order.
+    auto saved = layout(SavedLayoutKind::appSpecific,
+                        {entry("org.a", {100, 100, 400, 300}, {}, 0), entry("org.a", {100, 100, 400, 300})});
+    auto pairs = matcher.match(saved, {window(1, "org.a", {100, 100, 400, 300})}, displays);
+    EXPECT_EQ(pairing(saved, pairs), (Pairing{{0, 1}}));
 }
 
 TEST_F(RestoreMatcherTest, AppSpecificTiesGoToTheLowerEntryThenWindowAndComeOutByEntry) {
