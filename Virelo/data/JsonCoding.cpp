@@ -64,6 +64,9 @@ template <> std::int64_t decode<std::int64_t>(const Json& value) {
 template <> std::uint64_t decode<std::uint64_t>(const Json& value) {
     if (value.is_number_unsigned())
         return value.get<std::uint64_t>();
+    // A value built in code from a signed integer is still a non-negative integer when it is >= 0.
+    if (value.is_number_integer() && value.get<std::int64_t>() >= 0)
+        return static_cast<std::uint64_t>(value.get<std::int64_t>());
     if (value.is_number_float()) {
         double d = value.get<double>();
         if (std::isfinite(d) && std::trunc(d) == d && d >= 0 && d < 1.8446744073709552e19)

@@ -141,6 +141,9 @@ TEST(KeyCombo, JsonFormIsTheTwoBareNumbersAndDecodesUnmasked) {
     KeyCombo decoded = json::decode<KeyCombo>(stored);
     EXPECT_EQ(decoded, combo(65535, kControl | kCapsLock));
     EXPECT_EQ(toJson(decoded).dump(), R"({"keyCode":65535,"modifiers":327680})");
+
+    // The same numbers in a value built in code (signed integers) decode alike.
+    EXPECT_EQ(json::decode<KeyCombo>(Json{{"keyCode", 40}, {"modifiers", 262144}}), combo(40, kControl));
 }
 
 TEST(KeyCombo, MalformedJsonFailsDecoding) {
