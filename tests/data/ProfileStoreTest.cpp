@@ -4,7 +4,10 @@
 #include "tests/support/TemporaryFolder.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace virelo;
 using virelo::testing::TemporaryFolder;
@@ -72,6 +75,38 @@ protected:
 std::string golden(const char* name) {
     return TemporaryFolder::read(std::filesystem::path(VIRELO_TEST_DATA_DIR) / "golden" / name);
 }
+
+// The names of the files renamed into place in one folder, in the order the renames happened.
+class ReplacementLog {
+public:
+    explicit ReplacementLog(const std::filesystem::path& folder)
+        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ < 0 || ::inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO) < 0)
+            ADD_FAILURE() << "cannot watch " << folder;
+    }
+    ReplacementLog(const ReplacementLog&) = delete;
+    ReplacementLog& operator=(const ReplacementLog&) = delete;
+    ~ReplacementLog() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (const char* at = buffer; at < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                out.emplace_back(event->name);
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return out;
+    }
+
+private:
+    int fd_;
+};
 
 template <typename Fn> ProfileStoreError storeError(Fn fn) {
     try {
@@ -345,6 +380,22 @@ TEST_F(ProfileStoreTest, DeleteProfileTakesItsLayoutsWithIt) {
     EXPECT_EQ(store.deleteProfile(desk.id), std::vector<MonitorProfile>{home});
     EXPECT_EQ(store.loadProfiles(), std::vector<MonitorProfile>{home});
     EXPECT_EQ(store.loadLayouts(), std::vector<SavedLayout>{evening});
+}
+
+TEST_F(ProfileStoreTest, DeletionsReplaceLayoutsBeforeProfiles) {
+    MonitorProfile desk = createProfile("Desk");
+    addLayout(desk.id, "Work");
+    SavedLayout focus = addLayout(desk.id, "Focus");
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"deleteLayout", [&] { store.deleteLayout(focus.id); }},
+        {"deleteProfile", [&] { store.deleteProfile(desk.id); }},
+    };
+    for (const auto& [what, change] : cases) {
+        SCOPED_TRACE(what);
+        ReplacementLog log(paths.rootURL());
+        change();
+        EXPECT_EQ(log.names(), (std::vector<std::string>{"layouts.json", "profiles.json"}));
+    }
 }
 
 TEST_F(ProfileStoreTest, DeleteProfileWithUnreadableLayoutsLeavesProfilesUnchanged) {
