@@ -108,7 +108,8 @@ std::vector<MonitorGeometry> readMonitors(const X11Connection& x) {
 } // namespace
 
 double scaleFromResources(std::string_view resources) {
-    std::optional<double> scale;
+    // 1 stands for "unset": no entry, or a later unreadable one.
+    double scale = 1.0;
     while (!resources.empty()) {
         auto end = resources.find('\n');
         std::string_view line = resources.substr(0, end);
@@ -133,9 +134,9 @@ double scaleFromResources(std::string_view resources) {
             dpi <= 96 * 16)
             scale = dpi / 96;
         else
-            scale.reset();
+            scale = 1.0;
     }
-    return scale.value_or(1.0);
+    return scale;
 }
 
 std::vector<ScreenDescription> X11Screens::screens() const {
