@@ -147,6 +147,15 @@ TEST_F(X11AccessibilityTest, SettingPositionThenSizeMovesTheOuterFrameMaximizedW
     EXPECT_EQ(std::count(states.begin(), states.end(), "_NET_WM_STATE_MAXIMIZED_HORZ"), 0);
 }
 
+TEST_F(X11AccessibilityTest, APositionSetAloneStillMovesTheWindow) {
+    xcb_window_t window = ownWindow(100, 100);
+    Rect before = script->outerFrame(window);
+    EXPECT_EQ(ax->setAttributeValue(windowElement(::getpid(), window), axattr::position, AXPoint{800, 450}),
+              AXError::success);
+    Rect target{800, 450, before.width, before.height};
+    EXPECT_TRUE(waitUntil(loop, [&] { return within(script->outerFrame(window), target, 0); }));
+}
+
 TEST_F(X11AccessibilityTest, AWindowDestroyedAfterListingIsAnInvalidElementAndTheNextStillMoves) {
     xcb_window_t doomed = ownWindow(100, 100);
     xcb_window_t survivor = ownWindow(500, 100);

@@ -142,6 +142,28 @@ TEST_F(X11WindowServerTest, LeavesOutDesktopDockAndHiddenWindows) {
     EXPECT_EQ(find(list, hidden), nullptr);
 }
 
+TEST_F(X11WindowServerTest, ChangesByOtherClientsShowAtOnceAlsoWithinOneTask) {
+    xcb_window_t window = scriptWindow("before", 300, 300);
+    ASSERT_TRUE(waitUntil(loop, [&] { return find(windowServer->onScreenWindows(), window); }));
+
+    // From here on the loop does not turn: what the layer read must not go stale.
+    auto list = windowServer->onScreenWindows();
+    ASSERT_EQ(find(list, window)->name, "before");
+    std::string title = "after";
+    script->setProperty(window, "_NET_WM_NAME", script->atom("UTF8_STRING"), 8, title.data(), 5);
+    script->sync();
+    ASSERT_EQ(runProgram({"xdotool", "windowmove", "--sync", std::to_string(window), "700", "500"}), 0);
+    list = windowServer->onScreenWindows();
+    ASSERT_NE(find(list, window), nullptr);
+    EXPECT_EQ(find(list, window)->name, "after");
+    Rect frame = script->outerFrame(window);
+    EXPECT_EQ(find(list, window)->bounds, (WindowServerBounds{frame.x, frame.y, frame.width, frame.height}));
+
+    script->destroyWindow(window);
+    created.clear();
+    EXPECT_EQ(find(windowServer->onScreenWindows(), window), nullptr);
+}
+
 TEST_F(X11WindowServerTest, HugeAndMalformedTitlesAreListedWithoutHarm) {
     std::string huge(100 * 1024, 'x');
     std::string invalid = "caf\xC3\xA9 \xFF\xFE broken \xE2\x82";

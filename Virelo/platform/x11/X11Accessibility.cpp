@@ -41,28 +41,41 @@ std::string subroleForWindowTypes(const std::vector<std::string>& typeNames, boo
     return transient ? "AXDialog" : "AXStandardWindow";
 }
 
-bool X11Accessibility::windowManagerSupports(std::string_view hint) const {
+bool X11Accessibility::windowManagerSupports(std::string_view hint, bool now) const {
     const X11Connection& x = connection_;
-    internWindowAtoms(x);
-    PropertyRequest check(x, x.root(), x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1);
-    PropertyRequest supported(x, x.root(), x.atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096);
-    auto manager = check.get().cardinals();
-    auto hints = supported.get().cardinals();
+    std::vector<std::uint32_t> manager, hints;
+    if (now) {
+        PropertyRequest check(x, x.root(), x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1);
+        PropertyRequest supported(x, x.root(), x.atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096);
+        manager = check.get().cardinals();
+        hints = supported.get().cardinals();
+    } else {
+        manager = x.clientWindows().rootProperty("_NET_SUPPORTING_WM_CHECK").cardinals();
+        hints = x.clientWindows().rootProperty("_NET_SUPPORTED").cardinals();
+    }
     x.scheduleDispatch();
     if (manager.empty() || manager[0] == XCB_WINDOW_NONE)
         return false;
+    xcb_atom_t wanted = x.atom(hint);
+    if (std::find(hints.begin(), hints.end(), wanted) == hints.end())
+        return false;
+    if (!now)
+        return true;
     // A window manager that died leaves its root properties behind; its check window goes with it.
     auto self = PropertyRequest(x, manager[0], x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1)
                     .get()
                     .cardinals();
-    if (self.empty() || self[0] != manager[0])
-        return false;
-    xcb_atom_t wanted = x.atom(hint);
-    return std::find(hints.begin(), hints.end(), wanted) != hints.end();
+    return !self.empty() && self[0] == manager[0];
+}
+
+X11Accessibility::~X11Accessibility() {
+    *alive_ = false;
+    sendPendingPosition();
 }
 
 bool X11Accessibility::isProcessTrusted() {
-    return connection_.isAlive() && windowManagerSupports("_NET_CLIENT_LIST");
+    sendPendingPosition();
+    return connection_.isAlive() && windowManagerSupports("_NET_CLIENT_LIST", true);
 }
 
 bool X11Accessibility::isProcessTrusted(const AXTrustOptions&) {
@@ -79,17 +92,14 @@ AXElement X11Accessibility::applicationElement(std::int32_t pid) {
 }
 
 std::optional<std::uint32_t> X11Accessibility::activeWindow() const {
-    const X11Connection& x = connection_;
-    internWindowAtoms(x);
-    auto active =
-        PropertyRequest(x, x.root(), x.atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 1).get().cardinals();
-    x.scheduleDispatch();
+    auto active = connection_.clientWindows().rootProperty("_NET_ACTIVE_WINDOW").cardinals();
     if (active.empty() || active[0] == XCB_WINDOW_NONE)
         return std::nullopt;
     return active[0];
 }
 
 AXCopyResult X11Accessibility::copyAttributeValue(const AXElement& element, std::string_view attribute) {
+    sendPendingPosition();
     if (!connection_.isAlive())
         return {AXError::apiDisabled, std::nullopt};
     switch (element.kind) {
@@ -109,7 +119,7 @@ AXCopyResult X11Accessibility::readSystemWide(std::string_view attribute) {
     auto active = activeWindow();
     if (!active)
         return {AXError::noValue, std::nullopt};
-    auto window = readClientWindow(connection_, *active, {});
+    auto window = connection_.clientWindows().one(*active, {});
     if (!window.exists || !window.pid)
         return {AXError::noValue, std::nullopt};
     return {AXError::success, AXValue(applicationElement(*window.pid))};
@@ -119,7 +129,7 @@ AXCopyResult X11Accessibility::readApplication(std::int32_t pid, std::string_vie
     const X11Connection& x = connection_;
     if (attribute != axattr::windows && attribute != axattr::focusedWindow && attribute != axattr::role)
         return {AXError::attributeUnsupported, std::nullopt};
-    auto windows = readClientWindows(x, {});
+    auto windows = x.clientWindows().all({});
     AXValue::List list;
     for (const auto& window : windows)
         if (window.pid == pid && !window.hasType(x.atom("_NET_WM_WINDOW_TYPE_DESKTOP")) &&
@@ -145,8 +155,8 @@ AXCopyResult X11Accessibility::readWindow(const AXElement& element, std::string_
         return {AXError::invalidUIElement, std::nullopt};
     bool wantsTitle = attribute == axattr::title;
     bool wantsGeometry = attribute == axattr::position || attribute == axattr::size;
-    auto window = readClientWindow(x, static_cast<xcb_window_t>(element.windowId),
-                                   {.title = wantsTitle, .geometry = wantsGeometry});
+    auto window = x.clientWindows().one(static_cast<xcb_window_t>(element.windowId),
+                                        {.title = wantsTitle, .geometry = wantsGeometry});
     if (!window.exists || window.pid != element.pid)
         return {AXError::invalidUIElement, std::nullopt};
     Rect frame = window.outerFrame();
@@ -187,14 +197,26 @@ AXError X11Accessibility::setAttributeValue(const AXElement& element, std::strin
         return AXError::illegalArgument;
     if (element.windowId <= 0 || element.windowId > 0xFFFFFFFF)
         return AXError::invalidUIElement;
-    auto window = readClientWindow(x, static_cast<xcb_window_t>(element.windowId), {.geometry = true});
+    if (pending_ && (!isSize || pending_->window != element.windowId))
+        sendPendingPosition();
+    auto window = x.clientWindows().one(static_cast<xcb_window_t>(element.windowId), {});
     if (!window.exists || window.pid != element.pid)
         return AXError::invalidUIElement;
-    return move(window, point, size);
+    return move(window, point, size, true);
+}
+
+void X11Accessibility::sendPendingPosition() {
+    if (!pending_)
+        return;
+    PendingPosition position = *pending_;
+    pending_.reset();
+    auto window = connection_.clientWindows().one(position.window, {});
+    if (window.exists)
+        move(window, position.origin, std::nullopt, false);
 }
 
 AXError X11Accessibility::move(const ClientWindow& window, std::optional<AXPoint> origin,
-                               std::optional<AXSize> size) {
+                               std::optional<AXSize> size, bool mayDefer) {
     const X11Connection& x = connection_;
     xcb_connection_t* c = x.get();
     auto sendToRoot = [&](xcb_atom_t type, std::array<std::uint32_t, 5> data) {
@@ -212,7 +234,7 @@ AXError X11Accessibility::move(const ClientWindow& window, std::optional<AXPoint
     constexpr std::uint32_t sourcePager = 2; // a tool acting for the user, which the window manager obeys
     constexpr std::uint32_t stateRemove = 0;
 
-    if (windowManagerSupports("_NET_MOVERESIZE_WINDOW")) {
+    if (windowManagerSupports("_NET_MOVERESIZE_WINDOW", false)) {
         // Window managers ignore moves of maximized and full-screen windows.
         xcb_atom_t vertical = x.atom("_NET_WM_STATE_MAXIMIZED_VERT");
         xcb_atom_t horizontal = x.atom("_NET_WM_STATE_MAXIMIZED_HORZ");
@@ -226,14 +248,37 @@ AXError X11Accessibility::move(const ClientWindow& window, std::optional<AXPoint
             sendToRoot(x.atom("_NET_WM_STATE"), {stateRemove, vertical, horizontal, sourcePager, 0});
             x.flush();
             // The decorations of a maximized window differ, and the client size we send depends on
-            // them: wait (briefly) until the window manager has restored the window.
-            auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+            // them: wait (briefly) until the window manager has restored the window and, as far as
+            // it changes them, its decorations, which may come a moment after the state.
+            auto start = std::chrono::steady_clock::now();
+            auto waited = [&] { return std::chrono::steady_clock::now() - start; };
+            auto sameExtents = [&](const ClientWindow& w) {
+                return w.extents.left == window.extents.left && w.extents.right == window.extents.right &&
+                       w.extents.top == window.extents.top && w.extents.bottom == window.extents.bottom;
+            };
             do {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                current = readClientWindow(x, window.id, {.geometry = true});
-            } while (current.exists && constrained(current) && std::chrono::steady_clock::now() < deadline);
+                x.clientWindows().forget(window.id);
+                current = x.clientWindows().one(window.id, {});
+            } while (
+                current.exists && waited() < std::chrono::milliseconds(250) &&
+                (constrained(current) || (sameExtents(current) && waited() < std::chrono::milliseconds(50))));
             if (!current.exists)
                 return AXError::invalidUIElement;
+        }
+
+        if (origin && !size && mayDefer) {
+            // The size usually follows at once: both then go to the window manager as one request.
+            pending_ = PendingPosition{current.id, *origin};
+            x.loop().post([alive = alive_, this] {
+                if (*alive)
+                    sendPendingPosition();
+            });
+            return AXError::success;
+        }
+        if (size && pending_ && pending_->window == current.id) {
+            origin = pending_->origin;
+            pending_.reset();
         }
 
         // NorthWest gravity: x and y place the outer frame; width and height are the client's.
@@ -270,6 +315,7 @@ AXError X11Accessibility::move(const ClientWindow& window, std::optional<AXPoint
         }
         xcb_configure_window(c, window.id, mask, values);
     }
+    x.clientWindows().forgetGeometry(window.id);
     return x.flush() ? AXError::success : AXError::cannotComplete;
 }
 

@@ -2,6 +2,9 @@
 
 #include "Virelo/platform/Accessibility.h"
 
+#include <memory>
+#include <xcb/xcb.h>
+
 namespace virelo {
 
 class X11Connection;
@@ -18,6 +21,7 @@ struct ClientWindow;
 class X11Accessibility final : public Accessibility {
 public:
     explicit X11Accessibility(const X11Connection& connection) : connection_(connection) {}
+    ~X11Accessibility() override;
 
     bool isProcessTrusted() override;
     bool isProcessTrusted(const AXTrustOptions& options) override;
@@ -31,11 +35,23 @@ private:
     AXCopyResult readSystemWide(std::string_view attribute);
     AXCopyResult readApplication(std::int32_t pid, std::string_view attribute);
     AXCopyResult readWindow(const AXElement& element, std::string_view attribute);
-    AXError move(const ClientWindow& window, std::optional<AXPoint> origin, std::optional<AXSize> size);
-    bool windowManagerSupports(std::string_view hint) const;
+    // mayDefer: a position alone waits for the size that usually follows (until the next call of
+    // this object or the end of the loop's current task), so that both reach the window manager as
+    // one request.
+    AXError move(const ClientWindow& window, std::optional<AXPoint> origin, std::optional<AXSize> size,
+                 bool mayDefer);
+    void sendPendingPosition();
+    // now: ask the server this instant (the trust check), else as known in this burst (moves).
+    bool windowManagerSupports(std::string_view hint, bool now) const;
     std::optional<std::uint32_t> activeWindow() const;
 
     const X11Connection& connection_;
+    struct PendingPosition {
+        xcb_window_t window;
+        AXPoint origin;
+    };
+    std::optional<PendingPosition> pending_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The subrole of a window after its _NET_WM_WINDOW_TYPE names, the most specific first; a window

@@ -3,6 +3,9 @@
 #include "Virelo/platform/x11/X11Text.h"
 
 #include <algorithm>
+#include <chrono>
+#include <map>
+#include <set>
 
 namespace virelo {
 
@@ -35,12 +38,16 @@ Requests send(const X11Connection& x, xcb_window_t w, ClientWindowFields fields)
         r.gtkId = PropertyRequest(x, w, x.atom("_GTK_APPLICATION_ID"), x.atom("UTF8_STRING"), 256);
         r.kdeFile = PropertyRequest(x, w, x.atom("_KDE_NET_WM_DESKTOP_FILE"), x.atom("UTF8_STRING"), 256);
     }
+    r.extents = PropertyRequest(x, w, x.atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
     if (fields.geometry) {
-        r.extents = PropertyRequest(x, w, x.atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
         r.geometry = xcb_get_geometry(x.get(), w);
         r.position = xcb_translate_coordinates(x.get(), w, x.root(), 0, 0);
     }
     return r;
+}
+
+ClientWindowFields united(ClientWindowFields a, ClientWindowFields b) {
+    return {a.title || b.title, a.geometry || b.geometry, a.applicationIds || b.applicationIds};
 }
 
 std::string withoutTrailingNuls(std::string text) {
@@ -88,9 +95,9 @@ ClientWindow receive(const X11Connection& x, xcb_window_t w, Requests& r, Client
         if (auto file = withoutTrailingNuls(r.kdeFile.get().text()); !file.empty())
             window.kdeDesktopFile = repairedUtf8(file);
     }
+    if (auto e = r.extents.get().cardinals(); e.size() >= 4)
+        window.extents = {double(e[0]), double(e[1]), double(e[2]), double(e[3])};
     if (fields.geometry) {
-        if (auto e = r.extents.get().cardinals(); e.size() >= 4)
-            window.extents = {double(e[0]), double(e[1]), double(e[2]), double(e[3])};
         auto geometry = awaitReply(x.get(), xcb_get_geometry_reply, r.geometry);
         auto position = awaitReply(x.get(), xcb_translate_coordinates_reply, r.position);
         if (geometry && position)
@@ -143,10 +150,185 @@ void internWindowAtoms(const X11Connection& x) {
                    "_NET_MOVERESIZE_WINDOW"});
 }
 
-std::vector<xcb_window_t> clientWindowIds(const X11Connection& x) {
+struct X11ClientWindows::State {
+    struct Entry {
+        ClientWindow window;
+        ClientWindowFields fields;
+        std::uint32_t since; // sequence number of the first request that read it
+    };
+    bool burst = false;
+    std::chrono::steady_clock::time_point burstStart;
+    std::uint64_t generation = 0;
+    std::map<xcb_window_t, Entry> windows;
+    std::optional<std::vector<xcb_window_t>> ids;
+    std::map<xcb_atom_t, PropertyValue> root;
+    std::set<xcb_window_t> destroyed;
+    std::set<xcb_window_t> selected; // windows whose events we hear; kept across bursts
+    bool rootSelected = false;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    Subscription events;
+
+    enum class Part { everything, title, geometry, applicationIds };
+
+    // Events the server made before it read a window are in what it answered; later ones are news.
+    void changed(xcb_window_t window, const xcb_generic_event_t& event, Part part) {
+        auto found = windows.find(window);
+        if (found == windows.end() ||
+            static_cast<std::int32_t>(event.full_sequence - found->second.since) < 0)
+            return;
+        switch (part) {
+        case Part::everything:
+            windows.erase(found);
+            break;
+        case Part::title:
+            found->second.fields.title = false;
+            break;
+        case Part::geometry:
+            found->second.fields.geometry = false;
+            break;
+        case Part::applicationIds:
+            found->second.fields.applicationIds = false;
+            break;
+        }
+    }
+
+    void clear() {
+        burst = false;
+        ++generation;
+        windows.clear();
+        ids.reset();
+        root.clear();
+        destroyed.clear();
+    }
+};
+
+X11ClientWindows::X11ClientWindows(const X11Connection& connection)
+    : connection_(connection), state_(std::make_unique<State>()) {
+    State* state = state_.get();
+    state->events = connection.observeEventsAtOnce([state, &connection](const xcb_generic_event_t& event) {
+        // Before the first read nothing is kept, and the atoms compared below are not interned.
+        if (!state->rootSelected)
+            return;
+        xcb_window_t rootWindow = connection.root();
+        switch (event.response_type & 0x7F) {
+        case XCB_DESTROY_NOTIFY: {
+            xcb_window_t w = reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window;
+            state->windows.erase(w);
+            state->selected.erase(w);
+            state->destroyed.insert(w);
+            if (state->ids)
+                std::erase(*state->ids, w);
+            break;
+        }
+        case XCB_PROPERTY_NOTIFY: {
+            const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+            if (property.window != rootWindow) {
+                xcb_atom_t atom = property.atom;
+                State::Part part = State::Part::everything;
+                if (atom == XCB_ATOM_WM_NAME || atom == connection.atom("_NET_WM_NAME"))
+                    part = State::Part::title;
+                else if (atom == connection.atom("_GTK_APPLICATION_ID") ||
+                         atom == connection.atom("_KDE_NET_WM_DESKTOP_FILE"))
+                    part = State::Part::applicationIds;
+                else if (atom != XCB_ATOM_WM_CLASS && atom != XCB_ATOM_WM_TRANSIENT_FOR &&
+                         atom != connection.atom("_NET_WM_PID") &&
+                         atom != connection.atom("_NET_WM_WINDOW_TYPE") &&
+                         atom != connection.atom("_NET_WM_STATE") &&
+                         atom != connection.atom("_NET_WM_DESKTOP") &&
+                         atom != connection.atom("_NET_FRAME_EXTENTS"))
+                    break; // nothing we keep
+                state->changed(property.window, event, part);
+                break;
+            }
+            state->root.erase(property.atom);
+            if (property.atom == connection.atom("_NET_CLIENT_LIST_STACKING") ||
+                property.atom == connection.atom("_NET_CLIENT_LIST") ||
+                property.atom == connection.atom("_NET_SUPPORTING_WM_CHECK"))
+                state->ids.reset();
+            break;
+        }
+        case XCB_CONFIGURE_NOTIFY:
+            state->changed(reinterpret_cast<const xcb_configure_notify_event_t&>(event).window, event,
+                           State::Part::geometry);
+            break;
+        case XCB_MAP_NOTIFY:
+            state->changed(reinterpret_cast<const xcb_map_notify_event_t&>(event).window, event,
+                           State::Part::everything);
+            break;
+        case XCB_UNMAP_NOTIFY:
+            state->changed(reinterpret_cast<const xcb_unmap_notify_event_t&>(event).window, event,
+                           State::Part::everything);
+            break;
+        case XCB_REPARENT_NOTIFY:
+            state->changed(reinterpret_cast<const xcb_reparent_notify_event_t&>(event).window, event,
+                           State::Part::everything);
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+X11ClientWindows::~X11ClientWindows() {
+    *state_->alive = false;
+}
+
+void X11ClientWindows::begin() {
+    const X11Connection& x = connection_;
+    if (!state_->rootSelected) {
+        internWindowAtoms(x);
+        state_->rootSelected = true;
+        const_cast<X11Connection&>(x).selectRootEvents(XCB_EVENT_MASK_PROPERTY_CHANGE);
+    }
+    // What has arrived so far keeps the burst true.
+    x.pumpEvents();
+    auto now = std::chrono::steady_clock::now();
+    if (state_->burst && now - state_->burstStart > std::chrono::milliseconds(100))
+        state_->clear();
+    if (state_->burst)
+        return;
+    state_->burst = true;
+    state_->burstStart = now;
+    x.loop().post([alive = state_->alive, state = state_.get(), generation = state_->generation] {
+        if (*alive && state->generation == generation)
+            state->clear();
+    });
+}
+
+std::uint64_t X11ClientWindows::currentBurst() {
+    begin();
+    return state_->generation;
+}
+
+void X11ClientWindows::forget(xcb_window_t window) {
+    state_->windows.erase(window);
+}
+
+void X11ClientWindows::forgetGeometry(xcb_window_t window) {
+    if (auto found = state_->windows.find(window); found != state_->windows.end())
+        found->second.fields.geometry = false;
+}
+
+PropertyValue X11ClientWindows::rootProperty(std::string_view name) {
+    if (!connection_.isAlive())
+        return {};
+    begin();
+    xcb_atom_t atom = connection_.atom(name);
+    if (auto found = state_->root.find(atom); found != state_->root.end())
+        return found->second;
+    auto value = PropertyRequest(connection_, connection_.root(), atom).get();
+    connection_.scheduleDispatch();
+    state_->root[atom] = value;
+    return value;
+}
+
+std::vector<xcb_window_t> X11ClientWindows::ids() {
+    const X11Connection& x = connection_;
     if (!x.isAlive())
         return {};
-    internWindowAtoms(x);
+    begin();
+    if (state_->ids)
+        return *state_->ids;
     PropertyRequest stacking(x, x.root(), x.atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
     PropertyRequest clients(x, x.root(), x.atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
     PropertyRequest manager(x, x.root(), x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1);
@@ -177,34 +359,90 @@ std::vector<xcb_window_t> clientWindowIds(const X11Connection& x) {
     x.scheduleDispatch();
     // Stacking orders run bottom to top.
     std::reverse(ids.begin(), ids.end());
-    return {ids.begin(), ids.end()};
+    std::vector<xcb_window_t> result(ids.begin(), ids.end());
+    // Without a window manager no root property tells of new windows, so nothing is kept.
+    if (hasManager)
+        state_->ids = result;
+    return result;
 }
 
-std::vector<ClientWindow> readClientWindows(const X11Connection& x, ClientWindowFields fields) {
-    auto ids = clientWindowIds(x);
+std::vector<ClientWindow> X11ClientWindows::read(const std::vector<xcb_window_t>& windows,
+                                                 ClientWindowFields fields) {
+    const X11Connection& x = connection_;
+    // Hear a window's changes before reading it, so that no change falls between the two.
+    constexpr std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    for (auto w : windows)
+        if (state_->selected.insert(w).second)
+            xcb_change_window_attributes(x.get(), w, XCB_CW_EVENT_MASK, &mask);
     std::vector<Requests> requests;
-    requests.reserve(ids.size());
-    for (auto id : ids)
-        requests.push_back(send(x, id, fields));
-    std::vector<ClientWindow> windows;
-    windows.reserve(ids.size());
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        auto window = receive(x, ids[i], requests[i], fields);
-        if (window.exists)
-            windows.push_back(std::move(window));
+    requests.reserve(windows.size());
+    for (auto w : windows)
+        requests.push_back(send(x, w, fields));
+    std::vector<ClientWindow> result;
+    result.reserve(windows.size());
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        result.push_back(receive(x, windows[i], requests[i], fields));
+        const ClientWindow& window = result.back();
+        if (!window.exists) {
+            state_->selected.erase(window.id);
+            state_->destroyed.insert(window.id);
+        } else if (!state_->destroyed.count(window.id)) {
+            state_->windows[window.id] = {window, fields, requests[i].attributes.sequence};
+        }
     }
     x.scheduleDispatch();
+    // Events that came with the replies tell which of these have changed since.
+    x.pumpEvents();
+    return result;
+}
+
+std::vector<ClientWindow> X11ClientWindows::all(ClientWindowFields fields) {
+    auto order = ids();
+    // A window read again keeps what else was known of it.
+    ClientWindowFields wanted = fields;
+    std::vector<xcb_window_t> missing;
+    for (auto w : order) {
+        auto found = state_->windows.find(w);
+        if (state_->destroyed.count(w))
+            continue;
+        if (found == state_->windows.end()) {
+            missing.push_back(w);
+        } else if (!found->second.fields.covers(fields)) {
+            missing.push_back(w);
+            wanted = united(wanted, found->second.fields);
+        }
+    }
+    std::map<xcb_window_t, ClientWindow> fresh;
+    if (!missing.empty())
+        for (auto& window : read(missing, wanted))
+            fresh.emplace(window.id, std::move(window));
+    std::vector<ClientWindow> windows;
+    windows.reserve(order.size());
+    for (auto w : order) {
+        if (auto found = fresh.find(w); found != fresh.end()) {
+            if (found->second.exists)
+                windows.push_back(std::move(found->second));
+        } else if (auto cached = state_->windows.find(w); cached != state_->windows.end()) {
+            windows.push_back(cached->second.window);
+        }
+    }
     return windows;
 }
 
-ClientWindow readClientWindow(const X11Connection& x, xcb_window_t id, ClientWindowFields fields) {
-    if (!x.isAlive())
-        return {};
-    internWindowAtoms(x);
-    auto requests = send(x, id, fields);
-    auto window = receive(x, id, requests, fields);
-    x.scheduleDispatch();
-    return window;
+ClientWindow X11ClientWindows::one(xcb_window_t window, ClientWindowFields fields) {
+    ClientWindow gone;
+    gone.id = window;
+    if (!connection_.isAlive())
+        return gone;
+    begin();
+    if (state_->destroyed.count(window))
+        return gone;
+    auto found = state_->windows.find(window);
+    if (found == state_->windows.end())
+        return read({window}, fields).at(0);
+    if (found->second.fields.covers(fields))
+        return found->second.window;
+    return read({window}, united(fields, found->second.fields)).at(0);
 }
 
 } // namespace virelo

@@ -4,6 +4,7 @@
 #include "Virelo/platform/x11/X11Connection.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,8 +28,8 @@ struct ClientWindow {
     std::vector<xcb_atom_t> types, states;
     std::optional<std::uint32_t> desktop; // _NET_WM_DESKTOP; 0xFFFFFFFF on all desktops
     bool transient = false;               // WM_TRANSIENT_FOR is set
-    Rect client;                          // the client area in root coordinates
-    FrameExtents extents;
+    Rect client;                          // the client area in root coordinates (geometry field)
+    FrameExtents extents;                 // always read
 
     // The frame with decorations, as the user sees the window.
     Rect outerFrame() const {
@@ -39,22 +40,53 @@ struct ClientWindow {
     bool hasState(xcb_atom_t state) const;
 };
 
-// What to read of each window; identity is always read (pid, WM_CLASS, types).
+// What to read of each window; identity is always read (pid, WM_CLASS, types, states).
 struct ClientWindowFields {
     bool title = false;
     bool geometry = false;
     bool applicationIds = false;
+
+    bool covers(const ClientWindowFields& wanted) const {
+        return (title || !wanted.title) && (geometry || !wanted.geometry) &&
+               (applicationIds || !wanted.applicationIds);
+    }
 };
 
-// Reads the top-level client windows front to back: _NET_CLIENT_LIST_STACKING of the window
-// manager, or without one the mapped children of the root. All requests of a call are pipelined.
-std::vector<ClientWindow> readClientWindows(const X11Connection& connection, ClientWindowFields fields);
-// One window, whether or not it is a client window.
-ClientWindow readClientWindow(const X11Connection& connection, xcb_window_t window,
-                              ClientWindowFields fields);
+// What the layer knows of the client windows, read in pipelined batches and kept for one burst of
+// calls: until the event loop next runs, and at most 100 ms. Within a burst the events of the
+// windows keep it true: a destroyed window is gone at once, a changed property or geometry is read
+// again. A caller that needs what the server has this instant forgets the window first.
+class X11ClientWindows {
+public:
+    explicit X11ClientWindows(const X11Connection& connection);
+    ~X11ClientWindows();
+    X11ClientWindows(const X11ClientWindows&) = delete;
+    X11ClientWindows& operator=(const X11ClientWindows&) = delete;
 
-// The client windows in front to back order, without reading them.
-std::vector<xcb_window_t> clientWindowIds(const X11Connection& connection);
+    // The top-level client windows front to back: _NET_CLIENT_LIST_STACKING of the window manager,
+    // or without one the mapped children of the root.
+    std::vector<xcb_window_t> ids();
+    // Every client window that still exists, front to back.
+    std::vector<ClientWindow> all(ClientWindowFields fields);
+    // One window, whether or not it is a client window; exists is false when it is gone.
+    ClientWindow one(xcb_window_t window, ClientWindowFields fields);
+    // A property of the root window.
+    PropertyValue rootProperty(std::string_view name);
+    // Identifies the current burst; other parts keep what they read for as long as it lasts.
+    std::uint64_t currentBurst();
+    // Drops what is known of the window, after a request of ours that changes it.
+    void forget(xcb_window_t window);
+    // Drops only its geometry, after a move of ours.
+    void forgetGeometry(xcb_window_t window);
+
+private:
+    struct State;
+    void begin();
+    std::vector<ClientWindow> read(const std::vector<xcb_window_t>& windows, ClientWindowFields fields);
+
+    const X11Connection& connection_;
+    std::unique_ptr<State> state_;
+};
 
 // The atoms all readers use, interned in one round trip.
 void internWindowAtoms(const X11Connection& connection);

@@ -1,5 +1,7 @@
 #include "Virelo/platform/x11/X11Connection.h"
 
+#include "Virelo/platform/x11/X11ClientWindows.h"
+
 #include <cstring>
 #include <utility>
 #include <xcb/randr.h>
@@ -8,6 +10,7 @@ namespace virelo {
 
 X11Connection::X11Connection(EventLoop& loop, const char* displayName)
     : loop_(loop), handlers_(std::make_shared<Handlers>()) {
+    clientWindows_ = std::make_unique<X11ClientWindows>(*this);
     int screenNumber = 0;
     connection_ = xcb_connect(displayName, &screenNumber);
     if (xcb_connection_has_error(connection_)) {
@@ -36,6 +39,8 @@ X11Connection::X11Connection(EventLoop& loop, const char* displayName)
 X11Connection::~X11Connection() {
     *alive_ = false;
     watch_.cancel();
+    clientWindows_.reset();
+    pending_.clear();
     if (connection_)
         xcb_disconnect(connection_);
 }
@@ -114,6 +119,16 @@ Subscription X11Connection::subscribeEvents(EventHandler handler) {
     });
 }
 
+Subscription X11Connection::observeEventsAtOnce(EventHandler observer) const {
+    std::uint64_t id = handlers_->nextId++;
+    handlers_->atOnce.emplace(id, std::move(observer));
+    std::weak_ptr<Handlers> weak = handlers_;
+    return Subscription([weak, id] {
+        if (auto handlers = weak.lock())
+            handlers->atOnce.erase(id);
+    });
+}
+
 Subscription X11Connection::subscribeConnectionLost(std::function<void()> handler) {
     std::uint64_t id = handlers_->nextId++;
     handlers_->lost.emplace(id, std::move(handler));
@@ -136,17 +151,32 @@ void X11Connection::scheduleDispatch() const {
     });
 }
 
-void X11Connection::dispatchEvents() const {
+void X11Connection::pumpEvents() const {
     if (!isAlive())
         return;
+    bool any = false;
     while (auto event = adoptReply(xcb_poll_for_event(connection_))) {
+        for (auto& [id, observer] : handlers_->atOnce)
+            observer(*event);
+        pending_.push_back(std::move(event));
+        any = true;
+    }
+    if (any)
+        scheduleDispatch();
+    isAlive();
+}
+
+void X11Connection::dispatchEvents() const {
+    pumpEvents();
+    while (!pending_.empty()) {
+        auto event = std::move(pending_.front());
+        pending_.pop_front();
         // A handler may subscribe or unsubscribe others while we deliver.
         auto handlers = handlers_->events;
         for (auto& [id, handler] : handlers)
             if (handlers_->events.count(id))
                 handler(*event);
     }
-    isAlive();
 }
 
 void X11Connection::selectRootEvents(std::uint32_t eventMask) {
@@ -154,6 +184,16 @@ void X11Connection::selectRootEvents(std::uint32_t eventMask) {
         return;
     rootEventMask_ |= eventMask;
     xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &rootEventMask_);
+    xcb_flush(connection_);
+}
+
+void X11Connection::selectRandrEvents() const {
+    if (randrSelected_ || !randrFirstEvent_ || !isAlive())
+        return;
+    randrSelected_ = true;
+    xcb_randr_select_input(connection_, root_,
+                           XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
+                               XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE | XCB_RANDR_NOTIFY_MASK_OUTPUT_PROPERTY);
     xcb_flush(connection_);
 }
 

@@ -5,8 +5,10 @@
 #include "Virelo/platform/x11/XcbReply.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +16,8 @@
 #include <xcb/xcb.h>
 
 namespace virelo {
+
+class X11ClientWindows;
 
 // The one connection to the X server that all of the X11 platform layer shares. The event loop
 // watches its socket; events are handed to the subscribed handlers in arrival order.
@@ -47,6 +51,9 @@ public:
 
     // Handlers run from the event loop, never inside the call that subscribes.
     Subscription subscribeEvents(EventHandler handler);
+    // Sees each event as soon as it is read, which may be in the middle of any call of the layer:
+    // for bookkeeping that calls nothing back.
+    Subscription observeEventsAtOnce(EventHandler observer) const;
     // Runs once, from the event loop, when a live connection breaks.
     Subscription subscribeConnectionLost(std::function<void()> handler);
 
@@ -55,10 +62,20 @@ public:
     void scheduleDispatch() const;
     // Drains what libxcb has queued and what the socket holds, handing each event out.
     void dispatchEvents() const;
+    // Reads what has arrived without waiting; the at-once observers see it now, the handlers at the
+    // next dispatch.
+    void pumpEvents() const;
+
+    // What the layer knows of the client windows; one for the connection.
+    X11ClientWindows& clientWindows() const { return *clientWindows_; }
 
     // Adds to the events this client hears on the root window; every part that listens there asks
     // through here, since a client has one event mask per window.
     void selectRootEvents(std::uint32_t eventMask);
+
+    // Hears RandR's screen, CRTC, output and output-property changes on the root window; one
+    // selection for every part that needs them.
+    void selectRandrEvents() const;
 
     // Sends what is buffered; false when the connection is dead.
     bool flush() const;
@@ -76,6 +93,7 @@ private:
     std::uint32_t rootEventMask_ = 0;
     mutable bool broken_ = false;
     mutable bool dispatchPosted_ = false;
+    mutable bool randrSelected_ = false;
     mutable ScheduledHandle watch_;
     mutable std::map<std::string, xcb_atom_t, std::less<>> atoms_;
     mutable std::map<xcb_atom_t, std::string> atomNames_;
@@ -83,9 +101,12 @@ private:
     struct Handlers {
         std::uint64_t nextId = 0;
         std::map<std::uint64_t, EventHandler> events;
+        std::map<std::uint64_t, EventHandler> atOnce;
         std::map<std::uint64_t, std::function<void()>> lost;
     };
     std::shared_ptr<Handlers> handlers_;
+    mutable std::deque<XcbReply<xcb_generic_event_t>> pending_;
+    std::unique_ptr<X11ClientWindows> clientWindows_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

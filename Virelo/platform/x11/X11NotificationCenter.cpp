@@ -15,15 +15,17 @@ void X11NotificationCenter::listen() {
     X11Connection& x = connection_;
     xcb_atom_t workArea = x.atom("_NET_WORKAREA");
     std::optional<std::uint8_t> randr = x.randrFirstEvent();
-    if (randr)
-        xcb_randr_select_input(x.get(), x.root(),
-                               XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE | XCB_RANDR_NOTIFY_MASK_CRTC_CHANGE |
-                                   XCB_RANDR_NOTIFY_MASK_OUTPUT_CHANGE);
+    x.selectRandrEvents();
     x.selectRootEvents(XCB_EVENT_MASK_PROPERTY_CHANGE);
     events_ = x.subscribeEvents([this, randr, workArea](const xcb_generic_event_t& event) {
         std::uint8_t type = event.response_type & 0x7F;
-        if (randr && (type == *randr + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == *randr + XCB_RANDR_NOTIFY)) {
+        if (randr && type == *randr + XCB_RANDR_SCREEN_CHANGE_NOTIFY) {
             screenParametersChanged();
+        } else if (randr && type == *randr + XCB_RANDR_NOTIFY) {
+            // An output's properties (its EDID, say) are no screen parameters.
+            if (reinterpret_cast<const xcb_randr_notify_event_t&>(event).subCode !=
+                XCB_RANDR_NOTIFY_OUTPUT_PROPERTY)
+                screenParametersChanged();
         } else if (type == XCB_PROPERTY_NOTIFY) {
             const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(event);
             if (property.window == connection_.root() && property.atom == workArea)

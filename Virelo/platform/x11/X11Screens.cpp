@@ -1,6 +1,7 @@
 #include "Virelo/platform/x11/X11Screens.h"
 
 #include "Virelo/platform/x11/Edid.h"
+#include "Virelo/platform/x11/X11ClientWindows.h"
 #include "Virelo/platform/x11/X11Connection.h"
 
 #include <algorithm>
@@ -107,6 +108,20 @@ std::vector<MonitorGeometry> readMonitors(const X11Connection& x) {
 
 } // namespace
 
+X11Screens::X11Screens(const X11Connection& connection) : connection_(connection) {
+    if (auto randr = connection.randrFirstEvent()) {
+        connection.selectRandrEvents();
+        std::uint8_t first = *randr;
+        std::weak_ptr<Known> known = known_;
+        randrEvents_ = connection.observeEventsAtOnce([first, known](const xcb_generic_event_t& event) {
+            std::uint8_t type = event.response_type & 0x7F;
+            if (type == first + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == first + XCB_RANDR_NOTIFY)
+                if (auto k = known.lock())
+                    k->hardware.clear();
+        });
+    }
+}
+
 double scaleFromResources(std::string_view resources) {
     // 1 stands for "unset": no entry, or a later unreadable one.
     double scale = 1.0;
@@ -147,7 +162,6 @@ std::vector<ScreenDescription> X11Screens::screens() const {
                    "_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT", "RESOURCE_MANAGER"});
 
     auto geometryCookie = xcb_get_geometry(x.get(), x.root());
-    PropertyRequest clientList(x, x.root(), x.atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
     PropertyRequest workArea(x, x.root(), x.atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL);
     PropertyRequest currentDesktop(x, x.root(), x.atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
     PropertyRequest resources(x, x.root(), x.atom("RESOURCE_MANAGER"), XCB_ATOM_STRING);
@@ -161,24 +175,21 @@ std::vector<ScreenDescription> X11Screens::screens() const {
         monitors.push_back({{0, 0, rootWidth, rootHeight}, {}});
 
     // Struts of the dock windows, read in one pipelined batch.
-    auto clients = clientList.get().cardinals();
-    struct ClientRequests {
-        PropertyRequest type, strutPartial, strut;
+    xcb_atom_t dockType = x.atom("_NET_WM_WINDOW_TYPE_DOCK");
+    struct DockRequests {
+        PropertyRequest strutPartial, strut;
     };
-    std::vector<ClientRequests> requests;
-    requests.reserve(clients.size());
-    for (auto window : clients)
-        requests.push_back({PropertyRequest(x, window, x.atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM),
-                            PropertyRequest(x, window, x.atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL),
-                            PropertyRequest(x, window, x.atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL)});
+    std::vector<DockRequests> requests;
+    for (const auto& window : x.clientWindows().all({}))
+        if (window.hasType(dockType))
+            requests.push_back(
+                {PropertyRequest(x, window.id, x.atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL),
+                 PropertyRequest(x, window.id, x.atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL)});
     std::vector<Strut> struts;
     bool anyDockStrut = false;
     for (auto& request : requests) {
-        auto types = request.type.get().cardinals();
         auto partial = request.strutPartial.get().cardinals();
         auto whole = request.strut.get().cardinals();
-        if (std::find(types.begin(), types.end(), x.atom("_NET_WM_WINDOW_TYPE_DOCK")) == types.end())
-            continue;
         auto dockStruts = strutsOf(partial.size() >= 12 ? partial : whole, rootWidth, rootHeight);
         anyDockStrut = anyDockStrut || !dockStruts.empty();
         struts.insert(struts.end(), dockStruts.begin(), dockStruts.end());
@@ -215,6 +226,21 @@ DisplayHardware X11Screens::displayHardware(std::uint32_t displayNumber) const {
     DisplayHardware hardware;
     if (!x.isAlive() || !x.randrFirstEvent())
         return hardware;
+    std::uint64_t burst = x.clientWindows().currentBurst();
+    if (known_->burst != burst) {
+        known_->burst = burst;
+        known_->hardware.clear();
+    }
+    if (auto found = known_->hardware.find(displayNumber); found != known_->hardware.end())
+        return found->second;
+    hardware = readHardware(displayNumber);
+    known_->hardware[displayNumber] = hardware;
+    return hardware;
+}
+
+DisplayHardware X11Screens::readHardware(std::uint32_t displayNumber) const {
+    const X11Connection& x = connection_;
+    DisplayHardware hardware;
     xcb_connection_t* c = x.get();
     xcb_atom_t edidAtom = x.atom("EDID");
     auto outputCookie = xcb_randr_get_output_info(c, displayNumber, XCB_CURRENT_TIME);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Virelo/foundation/Published.h"
 #include "Virelo/platform/Screens.h"
 
+#include <map>
+#include <memory>
 #include <string_view>
 
 namespace virelo {
@@ -12,14 +15,23 @@ class X11Connection;
 // Without RandR 1.5 the whole root window is one screen without a display number.
 class X11Screens final : public Screens {
 public:
-    explicit X11Screens(const X11Connection& connection) : connection_(connection) {}
+    explicit X11Screens(const X11Connection& connection);
 
     std::vector<ScreenDescription> screens() const override;
     // displayNumber is a RandR output id.
     DisplayHardware displayHardware(std::uint32_t displayNumber) const override;
 
 private:
+    DisplayHardware readHardware(std::uint32_t displayNumber) const;
+
     const X11Connection& connection_;
+    // The hardware of the outputs asked for in this burst; RandR changes empty it.
+    struct Known {
+        std::uint64_t burst = 0;
+        std::map<std::uint32_t, DisplayHardware> hardware;
+    };
+    std::shared_ptr<Known> known_ = std::make_shared<Known>();
+    Subscription randrEvents_;
 };
 
 // The scale from the Xft.dpi entry of the X resources (RESOURCE_MANAGER text): dpi / 96, or 1 when

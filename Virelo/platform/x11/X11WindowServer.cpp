@@ -9,10 +9,8 @@ std::vector<WindowDescription> X11WindowServer::onScreenWindows() const {
     const X11Connection& x = connection_;
     if (!x.isAlive())
         return {};
-    internWindowAtoms(x);
-    PropertyRequest currentDesktop(x, x.root(), x.atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL, 1);
-    auto windows = readClientWindows(x, {.title = true, .geometry = true, .applicationIds = true});
-    auto desktop = currentDesktop.get().cardinals();
+    auto windows = x.clientWindows().all({.title = true, .geometry = true, .applicationIds = true});
+    auto desktop = x.clientWindows().rootProperty("_NET_CURRENT_DESKTOP").cardinals();
     x.scheduleDispatch();
 
     std::vector<WindowDescription> descriptions;

@@ -14,7 +14,7 @@ std::optional<RunningApplication> X11Workspace::runningApplication(std::int32_t 
     if (!connection_.isAlive())
         return std::nullopt;
     // Front to back, so the identity comes from the application's frontmost window.
-    for (const auto& window : readClientWindows(connection_, {.applicationIds = true})) {
+    for (const auto& window : connection_.clientWindows().all({.applicationIds = true})) {
         if (window.pid != processIdentifier)
             continue;
         auto identity = applications_.identify(window);
@@ -27,7 +27,7 @@ std::vector<RunningApplication> X11Workspace::runningApplications() const {
     std::vector<RunningApplication> out{self_};
     if (!connection_.isAlive())
         return out;
-    for (const auto& window : readClientWindows(connection_, {.applicationIds = true})) {
+    for (const auto& window : connection_.clientWindows().all({.applicationIds = true})) {
         if (!window.pid || std::any_of(out.begin(), out.end(), [&](const RunningApplication& app) {
                 return app.processIdentifier == *window.pid;
             }))
