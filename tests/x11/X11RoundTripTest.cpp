@@ -1,0 +1,216 @@
+#include "Virelo/data/DisplaySnapshotProvider.h"
+#include "Virelo/data/ProfileStore.h"
+#include "Virelo/data/SettingsStore.h"
+#include "Virelo/engine/AXWindowSnapshotProvider.h"
+#include "Virelo/engine/CaptureService.h"
+#include "Virelo/engine/RestoreService.h"
+#include "Virelo/engine/WindowListProvider.h"
+#include "Virelo/engine/WindowMover.h"
+#include "Virelo/platform/x11/X11Platform.h"
+#include "support/TestDesktop.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <cmath>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace virelo;
+using namespace virelo::testing;
+
+namespace {
+
+bool within(const Rect& a, const Rect& b, double tolerance) {
+    return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance &&
+           std::abs(a.width - b.width) <= tolerance && std::abs(a.height - b.height) <= tolerance;
+}
+
+// Passes every call on; the first time a position is set on `victim`, the window's client is
+// killed and the call waits until the window is gone, as if it had closed at that moment.
+class VanishingWindow final : public Accessibility {
+public:
+    VanishingWindow(Accessibility& inner, DesktopScript& script) : inner_(inner), script_(script) {}
+    xcb_window_t victim = 0;
+    pid_t victimPid = 0;
+
+    bool isProcessTrusted() override { return inner_.isProcessTrusted(); }
+    bool isProcessTrusted(const AXTrustOptions& options) override { return inner_.isProcessTrusted(options); }
+    AXElement systemWideElement() override { return inner_.systemWideElement(); }
+    AXElement applicationElement(std::int32_t pid) override { return inner_.applicationElement(pid); }
+    AXCopyResult copyAttributeValue(const AXElement& element, std::string_view attribute) override {
+        return inner_.copyAttributeValue(element, attribute);
+    }
+    AXError setAttributeValue(const AXElement& element, std::string_view attribute,
+                              const AXValue& value) override {
+        if (victim && element.windowId == std::int64_t(victim) && attribute == axattr::position) {
+            ::kill(victimPid, SIGKILL);
+            EXPECT_TRUE(waitUntil([&] { return script_.outerFrame(victim).isEmpty(); }));
+            victim = 0;
+        }
+        return inner_.setAttributeValue(element, attribute, value);
+    }
+
+private:
+    Accessibility& inner_;
+    DesktopScript& script_;
+};
+
+// Five windows of three applications on the two monitors, the displays told apart by their EDIDs.
+class X11RoundTripTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VIRELO_REQUIRE_TEST_DESKTOP();
+        script = std::make_unique<DesktopScript>();
+        left = script->outputNamed("DUMMY0");
+        right = script->outputNamed("DUMMY1");
+        script->setEdid(left, readHexFixture("dell-u2415.edid.hex"));
+        script->setEdid(right, readHexFixture("lg-1600x900.edid.hex"));
+        platform = std::make_unique<X11Platform>(
+            loop, RunningApplication{::getpid(), "com.zarnel.virelo", "Virelo"});
+        build(platform->accessibility());
+
+        start({"xterm", "-T", "alpha", "-geometry", "60x15+100+100"});
+        start({"xterm", "-T", "beta", "-geometry", "50x20+900+500"});
+        start({"xterm", "-class", "UXTerm", "-T", "gamma", "-geometry", "70x12+2100+80"});
+        start({"xclock", "-geometry", "220x220+600+150"});
+        start({"xclock", "-geometry", "300x250+2700+400"});
+        ASSERT_TRUE(waitUntil(loop, [&] {
+            for (auto& client : clients)
+                if (!client.window && !(client.window = script->clientWithPid(client.process.pid())))
+                    return false;
+            return true;
+        }));
+        // Every window placed and decorated before the capture.
+        ASSERT_TRUE(waitUntil(loop, [&] {
+            return windowList->currentWindows().size() == clients.size() &&
+                   std::all_of(clients.begin(), clients.end(), [&](const Client& c) {
+                       return script->cardinals(c.window, "_NET_FRAME_EXTENTS").size() == 4;
+                   });
+        }));
+    }
+    void TearDown() override {
+        if (!script)
+            return;
+        runProgram({"xrandr", "--output", "DUMMY1", "--mode", "1600x900", "--pos", "1920x0"});
+        script->removeEdid(left);
+        script->removeEdid(right);
+    }
+
+    void build(Accessibility& accessibility) {
+        windowList = std::make_unique<WindowListProvider>(platform->windowServer(), platform->workspace());
+        axWindows = std::make_unique<AXWindowSnapshotProvider>(platform->workspace(), accessibility);
+        snapshots = std::make_unique<DisplaySnapshotProvider>(platform->screens());
+        capture =
+            std::make_unique<CaptureService>(*windowList, axWindows.get(), profiles, settings, *snapshots);
+        mover = std::make_unique<WindowMover>(accessibility);
+        restore = std::make_unique<RestoreService>(
+            *windowList, *mover, *snapshots, &settings, RestoreService::defaultMatcher(),
+            RestoreService::defaultPIDResolver(platform->workspace()),
+            RestoreService::defaultPermissionService(accessibility), platform->workspace());
+    }
+
+    void start(const std::vector<std::string>& argv) { clients.push_back({ChildProcess(argv), 0}); }
+
+    std::vector<Rect> frames() {
+        std::vector<Rect> result;
+        for (auto& client : clients)
+            result.push_back(script->outerFrame(client.window));
+        return result;
+    }
+
+    // Moves every window away from where it is.
+    void scramble() {
+        auto before = frames();
+        int i = 0;
+        for (auto& client : clients) {
+            ASSERT_EQ(runProgram({"xdotool", "windowmove", "--sync", std::to_string(client.window),
+                                  std::to_string(300 + 150 * i), std::to_string(250 + 60 * i)}),
+                      0);
+            ++i;
+        }
+        auto after = frames();
+        for (std::size_t k = 0; k < after.size(); ++k)
+            ASSERT_FALSE(within(after[k], before[k], 2)) << k;
+    }
+
+    struct Client {
+        ChildProcess process;
+        xcb_window_t window;
+    };
+
+    PollEventLoop loop;
+    TemporaryFolder folder;
+    AppSupportPaths paths{folder / "Virelo"};
+    ProfileStore profiles{paths};
+    SettingsStore settings{paths};
+    std::unique_ptr<DesktopScript> script;
+    std::uint32_t left = 0, right = 0;
+    std::unique_ptr<X11Platform> platform;
+    std::unique_ptr<WindowListProvider> windowList;
+    std::unique_ptr<AXWindowSnapshotProvider> axWindows;
+    std::unique_ptr<DisplaySnapshotProvider> snapshots;
+    std::unique_ptr<CaptureService> capture;
+    std::unique_ptr<WindowMover> mover;
+    std::unique_ptr<RestoreService> restore;
+    std::vector<Client> clients;
+};
+
+TEST_F(X11RoundTripTest, CapturedWindowsComeBackAndStayOnTheRemainingMonitorWhenOneIsOff) {
+    SavedLayout layout =
+        capture->captureLayout("Desk", SavedLayoutKind::appSpecific, capture->resolveCaptureProfileID());
+    ASSERT_EQ(layout.entries.size(), 5u);
+    std::vector<Rect> saved = frames();
+
+    scramble();
+    RestoreResult result = restore->restore(layout);
+    EXPECT_TRUE(result.isFullSuccess()) << result.matched << " of " << result.totalSaved << ": "
+                                        << (result.errors.empty() ? "" : result.errors[0]);
+    EXPECT_TRUE(waitUntil(loop, [&] {
+        auto now = frames();
+        for (std::size_t i = 0; i < now.size(); ++i)
+            if (!within(now[i], saved[i], 2))
+                return false;
+        return true;
+    }));
+
+    ASSERT_EQ(runProgram({"xrandr", "--output", "DUMMY1", "--off"}), 0);
+    ASSERT_TRUE(waitUntil(loop, [&] { return platform->screens().screens().size() == 1; }));
+    Rect remaining = platform->screens().screens().at(0).visibleFrame;
+    result = restore->restore(layout);
+    EXPECT_TRUE(result.isFullSuccess()) << result.matched << " of " << result.totalSaved;
+    EXPECT_TRUE(waitUntil(loop,
+                          [&] {
+                              auto now = frames();
+                              return std::all_of(now.begin(), now.end(), [&](const Rect& frame) {
+                                  return remaining.contains(frame);
+                              });
+                          }))
+        << "visible frame " << remaining.width << "x" << remaining.height;
+}
+
+TEST_F(X11RoundTripTest, AWindowThatClosesWhileTheRestoreMovesItFailsAloneAndTheOthersComeBack) {
+    SavedLayout layout =
+        capture->captureLayout("Desk", SavedLayoutKind::appSpecific, capture->resolveCaptureProfileID());
+    ASSERT_EQ(layout.entries.size(), 5u);
+    std::vector<Rect> saved = frames();
+
+    VanishingWindow vanishing(platform->accessibility(), *script);
+    vanishing.victim = clients[1].window;
+    vanishing.victimPid = clients[1].process.pid();
+    build(vanishing);
+    scramble();
+    RestoreResult result = restore->restore(layout);
+    EXPECT_EQ(result.totalSaved, 5);
+    EXPECT_EQ(result.matched, 4);
+    EXPECT_EQ(result.moveFailureCount, 1);
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_NE(result.errors[0].find("position=invalidUIElement"), std::string::npos) << result.errors[0];
+    EXPECT_TRUE(waitUntil(loop, [&] {
+        for (std::size_t i = 0; i < clients.size(); ++i)
+            if (i != 1 && !within(script->outerFrame(clients[i].window), saved[i], 2))
+                return false;
+        return true;
+    }));
+}
+
+} // namespace
