@@ -1,15 +1,19 @@
 // Times the restore of 20 scrambled xterm windows on a live X desktop, until every window reads back
 // at its target, three ways in alternation:
 //   virelo     RestoreService on the X11 platform layer, with an app-specific layout of the windows
+//              that CaptureService saved
 //   wmctrl     a shell script with one "wmctrl -ir ID -e" call per window
 //   pipelined  one connection sending the 20 moves at once: the floor the window manager sets
 // Run it on the private test desktop (a release build):
 //   scripts/test-desktop run build/default/bench/x11_restore_bench [runs]
 #include "Virelo/data/DisplaySnapshotProvider.h"
+#include "Virelo/data/ProfileStore.h"
+#include "Virelo/data/SettingsStore.h"
+#include "Virelo/engine/AXWindowSnapshotProvider.h"
+#include "Virelo/engine/CaptureService.h"
 #include "Virelo/engine/RestoreService.h"
 #include "Virelo/engine/WindowListProvider.h"
 #include "Virelo/engine/WindowMover.h"
-#include "Virelo/engine/WindowPlacementNormalizer.h"
 #include "Virelo/foundation/PollEventLoop.h"
 #include "Virelo/platform/x11/X11Platform.h"
 #include "Virelo/platform/x11/XcbReply.h"
@@ -19,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
@@ -38,10 +43,10 @@ using namespace virelo;
 namespace {
 
 constexpr int windowCount = 20;
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+double millisecondsSince(SteadyClock::time_point start) {
+    return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
 }
 
 pid_t spawn(std::vector<std::string> argv) {
@@ -214,7 +219,7 @@ public:
 
     bool waitAt(const std::vector<xcb_window_t>& windows, const std::vector<Rect>& targets,
                 double timeoutMs = 5000) {
-        auto start = Clock::now();
+        auto start = SteadyClock::now();
         while (millisecondsSince(start) < timeoutMs) {
             auto now = frames(windows);
             bool all = true;
@@ -264,7 +269,7 @@ int main(int argc, char** argv) {
                 waitpid(pid, nullptr, 0);
             }
     };
-    auto start = Clock::now();
+    auto start = SteadyClock::now();
     while (std::count(windows.begin(), windows.end(), 0u) && millisecondsSince(start) < 20000)
         for (int i = 0; i < windowCount; ++i)
             if (!windows[i])
@@ -294,43 +299,33 @@ int main(int argc, char** argv) {
                            RestoreService::defaultPermissionService(platform.accessibility()),
                            platform.workspace());
 
-    // The layout a capture would have saved with every window at its target.
-    auto displays = placementInputs(snapshots.currentSnapshot());
-    SavedLayout layout;
-    layout.id = Uuid::random();
-    layout.profileID = Uuid::random();
-    layout.name = "bench";
-    layout.kind = SavedLayoutKind::appSpecific;
-    std::vector<SavedDisplay> savedDisplays;
-    for (const auto& display : displays)
-        savedDisplays.push_back({display.identifier(),
-                                 {display.visibleFrame.x, display.visibleFrame.y, display.visibleFrame.width,
-                                  display.visibleFrame.height},
-                                 false});
-    layout.savedDisplays = savedDisplays;
-    auto live = windowList.currentWindows();
-    for (int i = 0; i < windowCount; ++i) {
-        auto info =
-            std::find_if(live.begin(), live.end(), [&](const WindowInfo& w) { return w.id == windows[i]; });
-        if (info == live.end()) {
-            std::fprintf(stderr, "window %d is not in the window list\n", i);
-            cleanup();
-            return 1;
-        }
-        SavedLayoutEntry entry;
-        entry.id = Uuid::random();
-        entry.bundleIdentifier = info->bundleIdentifier;
-        entry.appName = info->appName;
-        entry.windowTitle = info->title;
-        entry.windowRole = "AXWindow";
-        entry.windowSubrole = "AXStandardWindow";
-        entry.frame = {targets[i].x, targets[i].y, targets[i].width, targets[i].height};
-        if (auto placement = WindowPlacementNormalizer().normalize(targets[i], displays)) {
-            entry.displayIdentifier = placement->displayIdentifier;
-            entry.normalizedFrame = placement->normalizedFrame;
-        }
-        entry.slotIndex = i;
-        layout.entries.push_back(entry);
+    // The layout: every window at its target, captured by the capture service into stores of a
+    // temporary folder.
+    desktop.moveAll(windows, targets);
+    if (!desktop.waitAt(windows, targets)) {
+        std::fprintf(stderr, "the windows did not reach their places for the capture\n");
+        cleanup();
+        return 1;
+    }
+    loop.runOnce(0);
+    char folderPattern[] = "/tmp/virelo-bench-XXXXXX";
+    if (!mkdtemp(folderPattern)) {
+        cleanup();
+        return 1;
+    }
+    std::filesystem::path folder(folderPattern);
+    AppSupportPaths paths(folder / "Virelo");
+    ProfileStore profiles(paths);
+    SettingsStore settings(paths);
+    AXWindowSnapshotProvider axWindows(platform.workspace(), platform.accessibility());
+    CaptureService capture(windowList, &axWindows, profiles, settings, snapshots);
+    SavedLayout layout =
+        capture.captureLayout("bench", SavedLayoutKind::appSpecific, capture.resolveCaptureProfileID());
+    std::filesystem::remove_all(folder);
+    if (layout.entries.size() != static_cast<std::size_t>(windowCount)) {
+        std::fprintf(stderr, "the capture saved %zu windows\n", layout.entries.size());
+        cleanup();
+        return 1;
     }
 
     // The wmctrl script, as a user would write it.
@@ -366,7 +361,7 @@ int main(int argc, char** argv) {
                 failed = true;
                 break;
             }
-            auto begin = Clock::now();
+            auto begin = SteadyClock::now();
             if (method == "virelo") {
                 RestoreResult result = restore.restore(layout);
                 restoreCallTimes.push_back(millisecondsSince(begin));
