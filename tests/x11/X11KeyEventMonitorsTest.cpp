@@ -75,6 +75,30 @@ TEST_F(X11KeyEventMonitorsTest, KeysArriveAsVirtualKeyCodesWithTheHeldModifiers)
     EXPECT_EQ(events[0].modifierFlags, modifierFlags::numericPad | modifierFlags::function);
 }
 
+TEST_F(X11KeyEventMonitorsTest, AHeldKeyRepeatsAtTheKeyboardsRateUntilReleased) {
+    // Whatever happens, the shared desktop gets its keys up and its rate back.
+    struct Restore {
+        ~Restore() {
+            runProgram({"xdotool", "keyup", "ctrl+k"});
+            runProgram({"xset", "r", "rate", "660", "25"});
+        }
+    } restore;
+    ASSERT_EQ(runProgram({"xset", "r", "rate", "150", "50"}), 0);
+    ASSERT_EQ(runProgram({"xdotool", "keydown", "ctrl+k"}), 0);
+    EXPECT_TRUE(waitUntil(loop, [&] { return events.size() >= 4; }));
+    ASSERT_EQ(runProgram({"xdotool", "keyup", "ctrl+k"}), 0);
+    for (const auto& event : events) {
+        EXPECT_EQ(event.keyCode, 40);
+        EXPECT_EQ(event.modifierFlags & shortcutBits, modifierFlags::control);
+    }
+    ASSERT_TRUE(connection->sync());
+    connection->dispatchEvents();
+    std::size_t released = events.size();
+    // Three intervals with no repeat after the release.
+    loop.runUntil([] { return false; }, 0.06);
+    EXPECT_EQ(events.size(), released);
+}
+
 TEST_F(X11KeyEventMonitorsTest, KeysForThisApplicationAndRemovedMonitorsHearNothing) {
     xcb_window_t own = script->createWindow(100, 100, 300, 200, [&](xcb_window_t w) {
         std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
