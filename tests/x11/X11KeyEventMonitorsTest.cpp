@@ -4,6 +4,7 @@
 #include "support/TestDesktop.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <unistd.h>
 
 using namespace virelo;
@@ -123,6 +124,45 @@ TEST_F(X11KeyEventMonitorsTest, KeysForThisApplicationAndRemovedMonitorsHearNoth
 
 TEST_F(X11KeyEventMonitorsTest, ApplicationWideMonitorsAreLeftToTheToolkit) {
     EXPECT_EQ(monitors->addApplicationKeyDownMonitor([](const KeyEvent&) { return true; }), std::nullopt);
+}
+
+// On a server of its own, which the test kills; it also keeps the key rate of the shared desktop.
+TEST(X11KeyEventMonitorsPrivateServer, ARepeatEndsWhenAHandlerRemovesTheMonitorOrTheServerDies) {
+    VIRELO_REQUIRE_TEST_DESKTOP();
+    PrivateXServer server;
+    PollEventLoop loop;
+    X11Connection connection(loop, server.display().c_str());
+    X11KeyEventMonitors monitors(connection, ::getpid());
+    auto onServer = [&](std::vector<std::string> argv) {
+        argv.insert(argv.begin(), {"env", "DISPLAY=" + server.display()});
+        return runProgram(argv);
+    };
+    ASSERT_EQ(onServer({"xset", "r", "rate", "100", "50"}), 0);
+    // Long enough for several repeats at 20 ms.
+    auto quiet = [&] { loop.runUntil([] { return false; }, 0.1); };
+
+    int heard = 0;
+    std::optional<KeyMonitorToken> token;
+    token = monitors.addSystemWideKeyDownMonitor([&](const KeyEvent&) {
+        if (++heard == 2)
+            monitors.removeMonitor(*token);
+    });
+    ASSERT_TRUE(token);
+    ASSERT_EQ(onServer({"xdotool", "keydown", "k"}), 0);
+    ASSERT_TRUE(waitUntil(loop, [&] { return heard == 2; })) << "the first repeat";
+    quiet();
+    EXPECT_EQ(heard, 2);
+    ASSERT_EQ(onServer({"xdotool", "keyup", "k"}), 0);
+
+    heard = 0;
+    ASSERT_TRUE(monitors.addSystemWideKeyDownMonitor([&](const KeyEvent&) { ++heard; }));
+    ASSERT_EQ(onServer({"xdotool", "keydown", "k"}), 0);
+    ASSERT_TRUE(waitUntil(loop, [&] { return heard >= 2; }));
+    server.kill();
+    ASSERT_TRUE(waitUntil(loop, [&] { return !connection.isAlive(); }));
+    int atDeath = heard;
+    quiet();
+    EXPECT_EQ(heard, atDeath) << "no release comes from a dead server";
 }
 
 } // namespace
