@@ -80,7 +80,11 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vect
     int fds[2] = {-1, -1};
     if (outputFd >= 0 && ::pipe2(fds, O_CLOEXEC) != 0)
         throw std::runtime_error("cannot make a pipe");
-    pid_ = spawn(argv, environment, outputFd, fds[1]);
+    // A test that crashes never reaches the destructor: the child then dies with it, rather than
+    // linger and keep the test runner waiting on the output they share.
+    std::vector<std::string> command{"setpriv", "--pdeathsig", "KILL", "--"};
+    command.insert(command.end(), argv.begin(), argv.end());
+    pid_ = spawn(command, environment, outputFd, fds[1]);
     if (fds[1] >= 0)
         ::close(fds[1]);
     output_ = fds[0];
