@@ -114,7 +114,7 @@ TEST_F(X11WindowServerTest, ListsClientWindowsFrontToBackWithTitlesPidsAndOuterF
     EXPECT_EQ(*ownWindow->bounds->height, 200.0 + extents[2] + extents[3]);
 }
 
-TEST_F(X11WindowServerTest, LeavesOutDesktopDockAndHiddenWindows) {
+TEST_F(X11WindowServerTest, LeavesOutDesktopDockHiddenAndOtherDesktopsWindows) {
     auto typed = [&](const char* type) {
         return [this, type](xcb_window_t w) {
             xcb_atom_t atom = script->atom(type);
@@ -125,14 +125,27 @@ TEST_F(X11WindowServerTest, LeavesOutDesktopDockAndHiddenWindows) {
     xcb_window_t dock = scriptWindow("dock", 0, 1100, typed("_NET_WM_WINDOW_TYPE_DOCK"));
     xcb_window_t hidden = scriptWindow("hidden", 300, 300);
     xcb_window_t shown = scriptWindow("shown", 600, 300);
+    // Still mapped, as window managers that keep other desktops' windows mapped leave them.
+    xcb_window_t elsewhere = scriptWindow("elsewhere", 900, 300);
+    xcb_window_t sticky = scriptWindow("sticky", 1200, 300);
+    ASSERT_TRUE(waitUntil(loop, [&] {
+        return !script->cardinals(elsewhere, "_NET_WM_DESKTOP").empty() &&
+               !script->cardinals(sticky, "_NET_WM_DESKTOP").empty();
+    }));
+    std::uint32_t otherDesktop = 1, allDesktops = 0xFFFFFFFF;
+    script->setProperty(elsewhere, "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL, 32, &otherDesktop, 1);
+    script->setProperty(sticky, "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL, 32, &allDesktops, 1);
     ASSERT_EQ(runProgram({"xdotool", "windowminimize", "--sync", std::to_string(hidden)}), 0);
 
     std::vector<WindowDescription> list;
     ASSERT_TRUE(waitUntil(loop, [&] {
         auto states = script->states(hidden);
         list = windowServer->onScreenWindows();
-        return find(list, shown) && std::count(states.begin(), states.end(), "_NET_WM_STATE_HIDDEN");
+        return find(list, shown) && find(list, sticky) &&
+               std::count(states.begin(), states.end(), "_NET_WM_STATE_HIDDEN");
     }));
+    ASSERT_EQ(script->cardinals(script->root(), "_NET_CURRENT_DESKTOP"), std::vector<std::uint32_t>{0});
+    EXPECT_EQ(find(list, elsewhere), nullptr);
     auto clients = script->clientList();
     ASSERT_TRUE(std::count(clients.begin(), clients.end(), desktop) &&
                 std::count(clients.begin(), clients.end(), dock))
