@@ -3,6 +3,7 @@
 #include "Virelo/platform/x11/X11Connection.h"
 #include "support/TestDesktop.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -32,6 +33,14 @@ protected:
         script->deleteProperty(script->root(), "RESOURCE_MANAGER");
         for (auto window : created)
             script->destroyWindow(window);
+        // The next test starts with the whole monitors visible again.
+        if (!created.empty()) {
+            EXPECT_TRUE(waitUntil(loop, [&] {
+                auto all = screens->screens();
+                return std::all_of(all.begin(), all.end(),
+                                   [](const ScreenDescription& s) { return s.visibleFrame == s.frame; });
+            }));
+        }
     }
 
     PollEventLoop loop;
@@ -100,6 +109,22 @@ TEST_F(X11ScreensTest, DockStrutShrinksTheVisibleFrameOfItsMonitorOnly) {
                           }))
         << "right visible frame: " << all.at(1).visibleFrame.y;
     EXPECT_EQ(all[0].visibleFrame, (Rect{0, 0, 1920, 1200}));
+}
+
+TEST_F(X11ScreensTest, WithoutDockStrutsTheWorkAreaBoundsEachVisibleFrame) {
+    // A strut on a window that is no dock: the window manager counts it in the work area, which
+    // spans every monitor.
+    std::uint32_t strut[12] = {0, 0, 40, 0, 0, 0, 0, 0, 0, 1919, 0, 0};
+    created.push_back(script->createWindow(100, 100, 300, 100, [&](xcb_window_t window) {
+        script->setProperty(window, "_NET_WM_STRUT_PARTIAL", XCB_ATOM_CARDINAL, 32, strut, 12);
+    }));
+
+    std::vector<ScreenDescription> all;
+    EXPECT_TRUE(waitUntil(loop, [&] {
+        all = screens->screens();
+        return all.size() == 2 && all[0].visibleFrame == Rect{0, 40, 1920, 1160};
+    }));
+    EXPECT_EQ(all.at(1).visibleFrame, (Rect{1920, 40, 1600, 860}));
 }
 
 TEST_F(X11ScreensTest, ScaleComesFromXftDpi) {
