@@ -112,8 +112,17 @@ TEST_F(X11AccessibilityTest, AnApplicationsWindowsAreItsClientWindowsFrontToBack
 
 TEST_F(X11AccessibilityTest, SettingPositionThenSizeMovesTheOuterFrameMaximizedWindowsToo) {
     ChildProcess xclock({"xclock", "-geometry", "200x200+100+600"});
-    xcb_window_t clock = 0;
-    ASSERT_TRUE(waitUntil(loop, [&] { return (clock = script->clientWithPid(xclock.pid())) != 0; }));
+    // Without _NET_WM_PID: its application is the process of its X client.
+    ChildProcess xlogo({"xlogo", "-geometry", "150x150+400+700"});
+    xcb_window_t clock = 0, logo = 0;
+    ASSERT_TRUE(waitUntil(loop, [&] {
+        clock = script->clientWithPid(xclock.pid());
+        logo = script->clientWithClass("XLogo");
+        return clock && logo && script->cardinals(logo, "_NET_FRAME_EXTENTS").size() == 4;
+    }));
+    ASSERT_TRUE(script->cardinals(logo, "_NET_WM_PID").empty());
+    EXPECT_EQ(windowIds(ax->copyAttributeValue(ax->applicationElement(xlogo.pid()), axattr::windows)),
+              std::vector<std::int64_t>{logo});
     xcb_window_t plain = ownWindow(300, 300);
     xcb_window_t maximized = ownWindow(600, 300);
     ASSERT_EQ(
@@ -127,6 +136,7 @@ TEST_F(X11AccessibilityTest, SettingPositionThenSizeMovesTheOuterFrameMaximizedW
         Rect target;
     };
     std::vector<Case> cases{{xclock.pid(), clock, {2100, 150, 333, 277}},
+                            {xlogo.pid(), logo, {2600, 500, 260, 240}},
                             {::getpid(), plain, {40, 60, 640, 480}},
                             {::getpid(), maximized, {2500, 300, 700, 500}}};
     for (const auto& c : cases) {

@@ -96,9 +96,10 @@ TEST_F(X11WindowServerTest, ListsClientWindowsFrontToBackWithTitlesPidsAndOuterF
     EXPECT_EQ(clockWindow->ownerName, "XClock");
     EXPECT_EQ(clockWindow->name, "xclock");
 
+    // xlogo sets no _NET_WM_PID: the X server knows the process of the client behind it.
     const auto* logoWindow = find(list, logo);
     ASSERT_NE(logoWindow, nullptr);
-    EXPECT_EQ(logoWindow->ownerPID, std::nullopt);
+    EXPECT_EQ(logoWindow->ownerPID, xlogo.pid());
     EXPECT_EQ(logoWindow->ownerName, "XLogo");
 
     // Bounds are the outer frames, decorations included.

@@ -32,6 +32,7 @@ TEST(X11WorkspaceTest, ApplicationsAreTheOwnersOfClientWindowsNamedByTheirIdsAnd
 
     ChildProcess xterm({"xterm", "-geometry", "40x10+100+100"});
     ChildProcess xclock({"xclock", "-geometry", "100x100+600+100"});
+    ChildProcess xlogo({"xlogo", "-geometry", "100x100+400+400"}); // sets no _NET_WM_PID
     ChildProcess sleeper({"sleep", "30"});
     // A window that carries its application id, owned (as far as X knows) by the sleeping process.
     xcb_window_t editor = script.createWindow(800, 100, 200, 200, [&](xcb_window_t w) {
@@ -43,20 +44,22 @@ TEST(X11WorkspaceTest, ApplicationsAreTheOwnersOfClientWindowsNamedByTheirIdsAnd
     });
     ASSERT_TRUE(waitUntil(loop, [&] {
         return script.clientWithPid(xterm.pid()) && script.clientWithPid(xclock.pid()) &&
-               script.clientWithPid(sleeper.pid());
+               script.clientWithPid(sleeper.pid()) && script.clientWithClass("XLogo");
     }));
 
     EXPECT_EQ(workspace.runningApplication(xterm.pid()),
               (RunningApplication{xterm.pid(), "debian-xterm", "XTerm"}));
     EXPECT_EQ(workspace.runningApplication(xclock.pid()),
               (RunningApplication{xclock.pid(), "XClock", "XClock"}));
+    EXPECT_EQ(workspace.runningApplication(xlogo.pid()), (RunningApplication{xlogo.pid(), "XLogo", "XLogo"}));
+    // _NET_WM_PID wins over the process of the X client, here this test.
     EXPECT_EQ(workspace.runningApplication(sleeper.pid()),
               (RunningApplication{sleeper.pid(), "org.example.Editor", "Example Editor"}));
     EXPECT_EQ(workspace.runningApplication(::getpid()), self);
     auto all = workspace.runningApplications();
     ASSERT_FALSE(all.empty());
     EXPECT_EQ(all.front(), self);
-    for (pid_t pid : {xterm.pid(), xclock.pid(), sleeper.pid()})
+    for (pid_t pid : {xterm.pid(), xclock.pid(), xlogo.pid(), sleeper.pid()})
         EXPECT_EQ(std::count_if(all.begin(), all.end(),
                                 [&](const auto& app) { return app.processIdentifier == pid; }),
                   1)

@@ -10,11 +10,12 @@ namespace virelo {
 class X11Connection;
 struct ClientWindow;
 
-// An element model of our own over EWMH. Applications are processes by _NET_WM_PID, their
-// windows are their client windows front to back; AXPosition and AXSize are the outer frame with
-// decorations; moves go through the window manager (_NET_MOVERESIZE_WINDOW, NorthWest gravity),
-// or straight to the window without one. There is no access to grant: the process is trusted
-// while its connection lives and a window manager announces EWMH.
+// An element model of our own over EWMH. Applications are processes by _NET_WM_PID, else by the
+// X client that made the window; their windows are their client windows front to back;
+// AXPosition and AXSize are the outer frame with decorations; moves go through the window manager
+// (_NET_MOVERESIZE_WINDOW, NorthWest gravity), or straight to the window without one. There is no
+// access to grant: the process is trusted while its connection lives and a window manager
+// announces EWMH.
 //
 // Result codes: a dead connection gives apiDisabled; a window that is gone (or no longer
 // belongs to the element's process) and a process that is gone give invalidUIElement.

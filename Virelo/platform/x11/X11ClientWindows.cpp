@@ -6,6 +6,7 @@
 #include <chrono>
 #include <map>
 #include <set>
+#include <xcb/res.h>
 
 namespace virelo {
 
@@ -19,6 +20,7 @@ struct Requests {
     PropertyRequest extents;
     xcb_get_geometry_cookie_t geometry{};
     xcb_translate_coordinates_cookie_t position{};
+    std::optional<xcb_res_query_client_ids_cookie_t> client;
 };
 
 Requests send(const X11Connection& x, xcb_window_t w, ClientWindowFields fields) {
@@ -43,7 +45,29 @@ Requests send(const X11Connection& x, xcb_window_t w, ClientWindowFields fields)
         r.geometry = xcb_get_geometry(x.get(), w);
         r.position = xcb_translate_coordinates(x.get(), w, x.root(), 0, 0);
     }
+    // Asked alongside, so that a window without _NET_WM_PID costs no round trip of its own.
+    if (x.knowsClientPids()) {
+        xcb_res_client_id_spec_t spec{w, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        r.client = xcb_res_query_client_ids(x.get(), 1, &spec);
+    }
     return r;
+}
+
+// The process of the local client that created the window; absent for a remote client.
+std::optional<std::int32_t> clientPid(const X11Connection& x, xcb_res_query_client_ids_cookie_t cookie) {
+    auto reply = awaitReply(x.get(), xcb_res_query_client_ids_reply, cookie);
+    if (!reply)
+        return std::nullopt;
+    for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem;
+         xcb_res_client_id_value_next(&it)) {
+        if (!(it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) ||
+            xcb_res_client_id_value_value_length(it.data) < 1)
+            continue;
+        std::uint32_t pid = *xcb_res_client_id_value_value(it.data);
+        if (pid > 0 && pid <= 0x7FFFFFFF)
+            return static_cast<std::int32_t>(pid);
+    }
+    return std::nullopt;
 }
 
 ClientWindowFields united(ClientWindowFields a, ClientWindowFields b) {
@@ -69,6 +93,10 @@ ClientWindow receive(const X11Connection& x, xcb_window_t w, Requests& r, Client
     window.viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     if (auto pid = r.pid.get().cardinals(); !pid.empty() && pid[0] > 0 && pid[0] <= 0x7FFFFFFF)
         window.pid = static_cast<std::int32_t>(pid[0]);
+    if (r.client && !window.pid && window.exists)
+        window.pid = clientPid(x, *r.client);
+    else if (r.client)
+        xcb_discard_reply(x.get(), r.client->sequence);
     std::string wmClass = r.wmClass.get().text();
     auto nul = wmClass.find('\0');
     window.wmClassInstance = latin1ToUtf8(wmClass.substr(0, nul));

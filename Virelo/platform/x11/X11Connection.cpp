@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 #include <xcb/randr.h>
+#include <xcb/res.h>
 
 namespace virelo {
 
@@ -26,12 +27,28 @@ X11Connection::X11Connection(EventLoop& loop, const char* displayName)
     }
     root_ = screens.data->root;
 
-    // Monitors need RandR 1.5; asking for the version also tells the server which one we speak.
-    auto randrVersion = xcb_randr_query_version(connection_, 1, 5);
-    auto version = awaitReply(connection_, xcb_randr_query_version_reply, randrVersion);
-    if (version && (version->major_version > 1 || version->minor_version >= 5))
-        if (const auto* randr = xcb_get_extension_data(connection_, &xcb_randr_id); randr && randr->present)
+    // Monitors need RandR 1.5 and client process ids X-Resource 1.2; asking for a version also
+    // tells the server which one we speak. A request of an extension the server lacks would close
+    // the connection, so presence comes first.
+    xcb_prefetch_extension_data(connection_, &xcb_randr_id);
+    xcb_prefetch_extension_data(connection_, &xcb_res_id);
+    const auto* randr = xcb_get_extension_data(connection_, &xcb_randr_id);
+    const auto* res = xcb_get_extension_data(connection_, &xcb_res_id);
+    xcb_randr_query_version_cookie_t randrVersion{};
+    xcb_res_query_version_cookie_t resVersion{};
+    if (randr && randr->present)
+        randrVersion = xcb_randr_query_version(connection_, 1, 5);
+    if (res && res->present)
+        resVersion = xcb_res_query_version(connection_, 1, 2);
+    if (randr && randr->present) {
+        auto version = awaitReply(connection_, xcb_randr_query_version_reply, randrVersion);
+        if (version && (version->major_version > 1 || version->minor_version >= 5))
             randrFirstEvent_ = randr->first_event;
+    }
+    if (res && res->present) {
+        auto version = awaitReply(connection_, xcb_res_query_version_reply, resVersion);
+        clientPids_ = version && (version->server_major > 1 || version->server_minor >= 2);
+    }
 
     watch_ = loop_.watchReadable(xcb_get_file_descriptor(connection_), [this] { dispatchEvents(); });
 }

@@ -48,6 +48,8 @@ public:
 
     // The first event code of RandR, absent when the server lacks RandR 1.5.
     std::optional<std::uint8_t> randrFirstEvent() const { return randrFirstEvent_; }
+    // Whether the server names the local process behind a client (X-Resource 1.2).
+    bool knowsClientPids() const { return clientPids_; }
 
     // Handlers run from the event loop, never inside the call that subscribes.
     Subscription subscribeEvents(EventHandler handler);
@@ -89,6 +91,7 @@ private:
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = XCB_WINDOW_NONE;
     std::optional<std::uint8_t> randrFirstEvent_;
+    bool clientPids_ = false;
 
     std::uint32_t rootEventMask_ = 0;
     mutable bool broken_ = false;

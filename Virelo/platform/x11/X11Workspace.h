@@ -8,7 +8,7 @@ namespace virelo {
 class X11Connection;
 
 // The running applications of the X session: the processes that own client windows (by
-// _NET_WM_PID), and this process.
+// _NET_WM_PID, else the X client that made the window), and this process.
 class X11Workspace final : public Workspace {
 public:
     // self: how this process describes itself; its windows do not override it.
