@@ -8,6 +8,7 @@
 #include "Virelo/platform/x11/X11Workspace.h"
 #include "support/TestDesktop.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -58,6 +59,41 @@ TEST(X11ConnectionTest, WhenTheServerDiesEveryCallAnswersItsFailureValue) {
     auto counter = loop.every(0.001, [&] { ++rounds; });
     loop.runUntil([] { return false; }, 0.05);
     EXPECT_GT(rounds, 0);
+}
+
+TEST(X11ConnectionTest, AnElementCallThatFindsTheServerGoneAnswersApiDisabled) {
+    VIRELO_REQUIRE_TEST_DESKTOP();
+    struct Case {
+        const char* call;
+        std::function<AXError(X11Accessibility&, const AXElement&)> run;
+    };
+    std::vector<Case> cases{
+        {"windows",
+         [](X11Accessibility& ax, const AXElement& window) {
+             return ax.copyAttributeValue(ax.applicationElement(window.pid), axattr::windows).result;
+         }},
+        {"position",
+         [](X11Accessibility& ax, const AXElement& window) {
+             return ax.copyAttributeValue(window, axattr::position).result;
+         }},
+        {"set position",
+         [](X11Accessibility& ax, const AXElement& window) {
+             return ax.setAttributeValue(window, axattr::position, AXPoint{5, 5});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        PrivateXServer server;
+        PollEventLoop loop;
+        X11Connection connection(loop, server.display().c_str());
+        X11Accessibility ax(connection);
+        DesktopScript script(server.display().c_str());
+        AXElement window{AXElement::Kind::window, ::getpid(), script.createWindow(10, 10, 100, 100)};
+        ASSERT_EQ(c.run(ax, window), AXError::success);
+        // Nothing has read the end of the connection yet: the call itself finds it.
+        server.kill();
+        EXPECT_EQ(c.run(ax, window), AXError::apiDisabled);
+    }
 }
 
 TEST(X11ConnectionTest, NoServerGivesAPlatformWhosePartsAllFail) {

@@ -102,15 +102,22 @@ AXCopyResult X11Accessibility::copyAttributeValue(const AXElement& element, std:
     sendPendingPosition();
     if (!connection_.isAlive())
         return {AXError::apiDisabled, std::nullopt};
+    AXCopyResult result{AXError::illegalArgument, std::nullopt};
     switch (element.kind) {
     case AXElement::Kind::systemWide:
-        return readSystemWide(attribute);
+        result = readSystemWide(attribute);
+        break;
     case AXElement::Kind::application:
-        return readApplication(element.pid, attribute);
+        result = readApplication(element.pid, attribute);
+        break;
     case AXElement::Kind::window:
-        return readWindow(element, attribute);
+        result = readWindow(element, attribute);
+        break;
     }
-    return {AXError::illegalArgument, std::nullopt};
+    // A server found gone during the call answered nothing: no window vanished, no list is empty.
+    if (!connection_.isAlive())
+        return {AXError::apiDisabled, std::nullopt};
+    return result;
 }
 
 AXCopyResult X11Accessibility::readSystemWide(std::string_view attribute) {
@@ -182,6 +189,13 @@ AXCopyResult X11Accessibility::readWindow(const AXElement& element, std::string_
 
 AXError X11Accessibility::setAttributeValue(const AXElement& element, std::string_view attribute,
                                             const AXValue& value) {
+    AXError result = setWindowFrame(element, attribute, value);
+    // As for reads: a server found gone during the call is no vanished window.
+    return connection_.isAlive() ? result : AXError::apiDisabled;
+}
+
+AXError X11Accessibility::setWindowFrame(const AXElement& element, std::string_view attribute,
+                                         const AXValue& value) {
     const X11Connection& x = connection_;
     if (!x.isAlive())
         return AXError::apiDisabled;

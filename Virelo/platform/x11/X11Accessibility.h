@@ -36,6 +36,7 @@ private:
     AXCopyResult readSystemWide(std::string_view attribute);
     AXCopyResult readApplication(std::int32_t pid, std::string_view attribute);
     AXCopyResult readWindow(const AXElement& element, std::string_view attribute);
+    AXError setWindowFrame(const AXElement& element, std::string_view attribute, const AXValue& value);
     // mayDefer: a position alone waits for the size that usually follows (until the next call of
     // this object or the end of the loop's current task), so that both reach the window manager as
     // one request.
