@@ -42,9 +42,20 @@ TEST(X11WorkspaceTest, ApplicationsAreTheOwnersOfClientWindowsNamedByTheirIdsAnd
         static const char wmClass[] = "editor\0Editor";
         script.setProperty(w, "WM_CLASS", XCB_ATOM_STRING, 8, wmClass, sizeof wmClass);
     });
+    // The same application as KDE names it, by its desktop file.
+    ChildProcess kdeSleeper({"sleep", "30"});
+    xcb_window_t kdeEditor = script.createWindow(800, 400, 200, 200, [&](xcb_window_t w) {
+        std::uint32_t pid = static_cast<std::uint32_t>(kdeSleeper.pid());
+        script.setProperty(w, "_NET_WM_PID", XCB_ATOM_CARDINAL, 32, &pid, 1);
+        script.setProperty(w, "_KDE_NET_WM_DESKTOP_FILE", script.atom("UTF8_STRING"), 8,
+                           "org.example.Editor.desktop", 26);
+        static const char wmClass[] = "other\0Other";
+        script.setProperty(w, "WM_CLASS", XCB_ATOM_STRING, 8, wmClass, sizeof wmClass);
+    });
     ASSERT_TRUE(waitUntil(loop, [&] {
         return script.clientWithPid(xterm.pid()) && script.clientWithPid(xclock.pid()) &&
-               script.clientWithPid(sleeper.pid()) && script.clientWithClass("XLogo");
+               script.clientWithPid(sleeper.pid()) && script.clientWithPid(kdeSleeper.pid()) &&
+               script.clientWithClass("XLogo");
     }));
 
     EXPECT_EQ(workspace.runningApplication(xterm.pid()),
@@ -55,6 +66,8 @@ TEST(X11WorkspaceTest, ApplicationsAreTheOwnersOfClientWindowsNamedByTheirIdsAnd
     // _NET_WM_PID wins over the process of the X client, here this test.
     EXPECT_EQ(workspace.runningApplication(sleeper.pid()),
               (RunningApplication{sleeper.pid(), "org.example.Editor", "Example Editor"}));
+    EXPECT_EQ(workspace.runningApplication(kdeSleeper.pid()),
+              (RunningApplication{kdeSleeper.pid(), "org.example.Editor", "Example Editor"}));
     EXPECT_EQ(workspace.runningApplication(::getpid()), self);
     auto all = workspace.runningApplications();
     ASSERT_FALSE(all.empty());
@@ -66,6 +79,7 @@ TEST(X11WorkspaceTest, ApplicationsAreTheOwnersOfClientWindowsNamedByTheirIdsAnd
             << pid;
 
     script.destroyWindow(editor);
+    script.destroyWindow(kdeEditor);
     EXPECT_EQ(workspace.runningApplication(sleeper.pid()), std::nullopt)
         << "no client window, no application";
     std::filesystem::remove_all(folder);
