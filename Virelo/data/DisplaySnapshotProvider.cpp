@@ -8,12 +8,8 @@ namespace virelo {
 
 namespace {
 
-bool isFinite(const Rect& r) {
-    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
-}
-
 bool isUsableUnion(const Rect& u) {
-    return isFinite(u) && u.width > 0 && u.height > 0;
+    return u.isFinite() && u.width > 0 && u.height > 0;
 }
 
 } // namespace
@@ -41,7 +37,7 @@ DisplaySnapshotCollection DisplaySnapshotProvider::currentSnapshot() const {
 
     std::optional<Rect> united;
     for (const auto& screen : screens) {
-        if (!isFinite(screen.frame))
+        if (!screen.frame.isFinite())
             continue;
         united = united ? united->united(screen.frame) : screen.frame;
     }
@@ -53,15 +49,15 @@ DisplaySnapshotCollection DisplaySnapshotProvider::currentSnapshot() const {
         DisplaySnapshot display;
         const Rect& f = screen.frame;
         display.normalizedFrame = {0, 0, 1, 1};
-        if (usable && isFinite(f)) {
+        if (usable && f.isFinite()) {
             const Rect& u = *united;
             // Adding 0.0 turns -0.0 into 0.0, which "%.3f" would otherwise write as "-0.000".
             Rect normalized{(f.minX() - u.minX()) / u.width + 0.0, (f.minY() - u.minY()) / u.height + 0.0,
                             f.width / u.width + 0.0, f.height / u.height + 0.0};
-            if (isFinite(normalized))
+            if (normalized.isFinite())
                 display.normalizedFrame = DisplayFrame::from(normalized);
         }
-        if (isFinite(screen.visibleFrame))
+        if (screen.visibleFrame.isFinite())
             display.visibleFrame = DisplayFrame::from(screen.visibleFrame);
         display.scaleBucket = scaleBucket(screen.backingScaleFactor);
         if (screen.displayNumber) {

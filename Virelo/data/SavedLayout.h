@@ -2,6 +2,7 @@
 
 #include "Virelo/data/JsonCoding.h"
 #include "Virelo/foundation/Date.h"
+#include "Virelo/foundation/Rect.h"
 #include "Virelo/foundation/Uuid.h"
 
 #include <cstdint>
@@ -25,6 +26,8 @@ struct SavedLayoutFrame {
     double y = 0;
     double width = 0;
     double height = 0;
+
+    Rect rect() const { return {x, y, width, height}; }
 
     bool operator==(const SavedLayoutFrame&) const = default;
 };

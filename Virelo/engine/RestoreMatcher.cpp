@@ -49,7 +49,7 @@ DisplayRemapping makeDisplayRemapping(const SavedLayout& layout,
 }
 
 bool isUsable(const SavedLayoutFrame& f, double limit) {
-    if (!std::isfinite(f.x) || !std::isfinite(f.y) || !std::isfinite(f.width) || !std::isfinite(f.height))
+    if (!f.rect().isFinite())
         return false;
     return f.width > 0 && f.height > 0 && std::abs(f.x) <= limit && std::abs(f.y) <= limit &&
            f.width <= limit && f.height <= limit;

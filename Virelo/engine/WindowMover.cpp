@@ -174,9 +174,8 @@ std::string quotedText(const std::optional<std::string>& value) {
 }
 
 bool isUnsafe(const Rect& target, double limit) {
-    for (double v : {target.x, target.y, target.width, target.height})
-        if (!std::isfinite(v))
-            return true;
+    if (!target.isFinite())
+        return true;
     return target.width <= 0 || target.height <= 0 || std::abs(target.x) > limit ||
            std::abs(target.y) > limit || target.width > limit || target.height > limit;
 }

@@ -1,16 +1,6 @@
 #include "Virelo/engine/WindowPlacementNormalizer.h"
 
-#include <cmath>
-
 namespace virelo {
-
-namespace {
-
-bool isFinite(const Rect& r) {
-    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
-}
-
-} // namespace
 
 DisplayPlacementInput DisplayPlacementInput::from(const DisplaySnapshot& display) {
     return DisplayPlacementInput{display.stableID, display.fallbackID(), display.visibleFrame.rect()};
@@ -27,14 +17,14 @@ std::vector<DisplayPlacementInput> placementInputs(const DisplaySnapshotCollecti
 std::optional<NormalizedWindowPlacement>
 WindowPlacementNormalizer::normalize(const Rect& frame,
                                      std::span<const DisplayPlacementInput> displays) const {
-    if (!isFinite(frame))
+    if (!frame.isFinite())
         return std::nullopt;
 
     const DisplayPlacementInput* chosen = nullptr;
     double largest = 0.0;
     for (const auto& display : displays) {
         const Rect& v = display.visibleFrame;
-        if (!isFinite(v) || !(v.width > 0) || !(v.height > 0))
+        if (!v.isFinite() || !(v.width > 0) || !(v.height > 0))
             continue;
         double area = frame.intersectionArea(v);
         if (area > largest) {
@@ -49,8 +39,7 @@ WindowPlacementNormalizer::normalize(const Rect& frame,
     SavedLayoutFrame normalized{(frame.minX() - v.minX()) / v.width, (frame.minY() - v.minY()) / v.height,
                                 frame.width / v.width, frame.height / v.height};
     // A tiny visible frame can overflow the fractions; such a placement could never be saved.
-    if (!std::isfinite(normalized.x) || !std::isfinite(normalized.y) || !std::isfinite(normalized.width) ||
-        !std::isfinite(normalized.height))
+    if (!normalized.rect().isFinite())
         return std::nullopt;
     return NormalizedWindowPlacement{chosen->identifier(), normalized};
 }

@@ -1,7 +1,6 @@
 #include "Virelo/engine/WindowPlacementTranslator.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace virelo {
 
@@ -10,23 +9,15 @@ const WindowPlacementTranslator::SizeClamps& WindowPlacementTranslator::SizeClam
     return clamps;
 }
 
-namespace {
-
-bool isFinite(double x, double y, double width, double height) {
-    return std::isfinite(x) && std::isfinite(y) && std::isfinite(width) && std::isfinite(height);
-}
-
-} // namespace
-
 Rect WindowPlacementTranslator::translate(const SavedLayoutEntry& entry,
                                           const DisplayRemapping& remapping) const {
     const SavedLayoutFrame& saved = entry.frame;
-    Rect unchanged{saved.x, saved.y, saved.width, saved.height};
+    Rect unchanged = saved.rect();
     if (!entry.normalizedFrame)
         return unchanged;
     const SavedLayoutFrame& n = *entry.normalizedFrame;
     // A non-finite fraction (hand-edited file) would turn every clamp below into NaN.
-    if (!isFinite(n.x, n.y, n.width, n.height))
+    if (!n.rect().isFinite())
         return unchanged;
 
     const DisplayPlacementInput* target = nullptr;
@@ -35,7 +26,7 @@ Rect WindowPlacementTranslator::translate(const SavedLayoutEntry& entry,
     if (!target)
         target = &remapping.fallbackTarget;
     const Rect& v = target->visibleFrame;
-    if (!isFinite(v.x, v.y, v.width, v.height) || !(v.width > 0) || !(v.height > 0))
+    if (!v.isFinite() || !(v.width > 0) || !(v.height > 0))
         return unchanged;
 
     double w = v.width;

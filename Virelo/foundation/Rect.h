@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace virelo {
@@ -20,6 +21,9 @@ struct Rect {
     double midY() const { return y + height / 2; }
     double area() const { return width * height; }
     bool isEmpty() const { return !(width > 0) || !(height > 0); }
+    bool isFinite() const {
+        return std::isfinite(x) && std::isfinite(y) && std::isfinite(width) && std::isfinite(height);
+    }
 
     // The bounding rectangle of both (no special case for empty rectangles).
     Rect united(const Rect& other) const {
