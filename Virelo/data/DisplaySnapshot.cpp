@@ -1,17 +1,15 @@
 #include "Virelo/data/DisplaySnapshot.h"
 
+#include "Virelo/foundation/Text.h"
+
 #include <algorithm>
-#include <charconv>
 
 namespace virelo {
 
 using json::Json;
 
 std::string formatThreeDecimals(double value) {
-    // to_chars rounds like printf's "%.3f" but never consults a locale.
-    char buffer[400]; // enough for the largest finite double in fixed notation
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
-    return std::string(buffer, result.ptr);
+    return text::fixedDecimals(value, 3);
 }
 
 std::string DisplaySnapshot::fallbackID() const {

@@ -1,7 +1,8 @@
 #include "Virelo/engine/WindowInfo.h"
 
+#include "Virelo/foundation/Text.h"
+
 #include <cmath>
-#include <cstdio>
 
 namespace virelo {
 
@@ -17,9 +18,7 @@ std::string truncatedText(double value) {
     double whole = std::trunc(value);
     if (whole == 0)
         whole = 0; // no "-0" for values between -1 and 0
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.0f", whole);
-    return buffer;
+    return text::fixedDecimals(whole, 0);
 }
 
 } // namespace

@@ -4,9 +4,7 @@
 #include "Virelo/foundation/Text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <set>
 
 namespace virelo {
@@ -160,10 +158,7 @@ std::string formatRounded(double value) {
     if (std::isinf(value))
         return value < 0 ? "-inf" : "inf";
     // Adding 0.0 turns a rounded -0 into 0.
-    double rounded = std::round(value) + 0.0;
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.0f", rounded);
-    return buffer;
+    return text::fixedDecimals(std::round(value) + 0.0, 0);
 }
 
 std::string quotedText(const std::optional<std::string>& value) {
@@ -242,11 +237,7 @@ std::string WindowMover::selectionFailureMessage(const std::vector<AXWindowCandi
     auto ranked = s.scored();
     std::string nearest = "n/a";
     if (!ranked.empty()) {
-        // One decimal as printf's "%.1f" writes it in the C locale, whatever the user's locale.
-        char buffer[400];
-        auto written =
-            std::to_chars(buffer, buffer + sizeof buffer, ranked.front().first, std::chars_format::fixed, 1);
-        nearest.assign(buffer, written.ptr);
+        nearest = text::fixedDecimals(ranked.front().first, 1);
     }
     std::string parts[] = {
         "AX target selection failed",

@@ -7,6 +7,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <charconv>
 #include <memory>
 
 namespace virelo::text {
@@ -119,6 +120,12 @@ std::string lowercased(std::string_view input) {
     icu::UnicodeString value = fromUtf8(input);
     value.toLower(currentLocale());
     return toUtf8(value);
+}
+
+std::string fixedDecimals(double value, int decimals) {
+    char buffer[400]; // enough for the largest finite double in fixed notation
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return std::string(buffer, result.ptr);
 }
 
 } // namespace virelo::text

@@ -26,5 +26,9 @@ int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b);
 // Lower-cased in the current locale (the same-name test of layout names).
 std::string lowercased(std::string_view input);
 
+// value with `decimals` digits after the point, rounded as printf's "%.Nf" does but never in the
+// user's locale.
+std::string fixedDecimals(double value, int decimals);
+
 } // namespace text
 } // namespace virelo
