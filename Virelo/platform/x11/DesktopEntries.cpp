@@ -1,5 +1,6 @@
 #include "Virelo/platform/x11/DesktopEntries.h"
 
+#include "Virelo/platform/x11/X11Text.h"
 #include "Virelo/platform/xdg/XdgBaseDirectories.h"
 
 #include <algorithm>
@@ -26,14 +27,6 @@ std::vector<fs::path> defaultFolders() {
         if (!dir.empty() && dir.front() == '/')
             folders.emplace_back(fs::path(dir) / "applications");
     return folders;
-}
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
 }
 
 // The locale keys to try, best first: ll_CC@MOD, ll_CC, ll@MOD, ll.
@@ -111,7 +104,7 @@ std::optional<DesktopEntry> DesktopEntries::parse(std::string_view text, std::st
     std::map<std::string, std::string, std::less<>> localizedNames;
     while (!text.empty()) {
         auto end = text.find('\n');
-        std::string_view line = trimmed(text.substr(0, end));
+        std::string_view line = trimmedBlanks(text.substr(0, end));
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         if (line.empty() || line.front() == '#')
             continue;
@@ -129,8 +122,8 @@ std::optional<DesktopEntry> DesktopEntries::parse(std::string_view text, std::st
         auto equals = line.find('=');
         if (equals == std::string_view::npos)
             continue;
-        std::string_view key = trimmed(line.substr(0, equals));
-        std::string value = unescaped(trimmed(line.substr(equals + 1)));
+        std::string_view key = trimmedBlanks(line.substr(0, equals));
+        std::string value = unescaped(trimmedBlanks(line.substr(equals + 1)));
         if (key == "Name")
             name = value;
         else if (key.starts_with("Name[") && key.ends_with("]"))

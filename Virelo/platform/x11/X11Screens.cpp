@@ -3,6 +3,7 @@
 #include "Virelo/platform/x11/Edid.h"
 #include "Virelo/platform/x11/X11ClientWindows.h"
 #include "Virelo/platform/x11/X11Connection.h"
+#include "Virelo/platform/x11/X11Text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -132,16 +133,9 @@ double scaleFromResources(std::string_view resources) {
         auto colon = line.find(':');
         if (colon == std::string_view::npos)
             continue;
-        auto trim = [](std::string_view s) {
-            while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-                s.remove_prefix(1);
-            while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-                s.remove_suffix(1);
-            return s;
-        };
-        if (trim(line.substr(0, colon)) != "Xft.dpi")
+        if (trimmedBlanks(line.substr(0, colon)) != "Xft.dpi")
             continue;
-        std::string_view value = trim(line.substr(colon + 1));
+        std::string_view value = trimmedBlanks(line.substr(colon + 1));
         double dpi = 0;
         auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), dpi);
         // Later entries win, as when the resource database is loaded.

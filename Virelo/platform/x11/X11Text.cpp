@@ -69,4 +69,12 @@ std::string latin1ToUtf8(std::string_view bytes) {
     return out;
 }
 
+std::string_view trimmedBlanks(std::string_view line) {
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+        line.remove_prefix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
+        line.remove_suffix(1);
+    return line;
+}
+
 } // namespace virelo
