@@ -52,7 +52,6 @@ public:
     void start();
     // Removes the observers and cancels the pending run; start() may follow.
     void stop();
-    bool isStarted() const { return displayObserver_.has_value(); }
 
 private:
     enum class Event { screenParameters, wake, unlock };

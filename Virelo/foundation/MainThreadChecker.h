@@ -9,7 +9,6 @@ namespace virelo {
 class MainThreadChecker {
 public:
     void check() const { assert(std::this_thread::get_id() == owner_ && "used off its owning thread"); }
-    bool isOwningThread() const { return std::this_thread::get_id() == owner_; }
 
 private:
     std::thread::id owner_ = std::this_thread::get_id();

@@ -41,8 +41,4 @@ std::string Uuid::text() const {
     return std::string(out, 36);
 }
 
-bool Uuid::isNil() const {
-    return std::all_of(bytes_.begin(), bytes_.end(), [](std::uint8_t b) { return b == 0; });
-}
-
 } // namespace virelo

@@ -99,7 +99,6 @@ public:
             return *s;
         return std::nullopt;
     }
-    bool isAccessibilityValue() const { return point() || size(); }
 
     // The run-time type as failure texts write it: "AXElement", "List", "Text", "AXValue", or
     // the other value's own name.
