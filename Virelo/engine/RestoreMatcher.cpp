@@ -40,12 +40,9 @@ struct Candidate {
 
 DisplayRemapping makeDisplayRemapping(const SavedLayout& layout,
                                       const std::vector<DisplaySnapshot>& displays) {
-    std::vector<DisplayPlacementInput> current;
-    current.reserve(displays.size());
-    for (const auto& display : displays)
-        current.push_back(DisplayPlacementInput::from(display));
     static const std::vector<SavedDisplay> none;
-    return DisplayRemapper().remap(layout.savedDisplays ? *layout.savedDisplays : none, current);
+    return DisplayRemapper().remap(layout.savedDisplays ? *layout.savedDisplays : none,
+                                   placementInputs(displays));
 }
 
 bool isUsable(const SavedLayoutFrame& f, double limit) {

@@ -6,10 +6,10 @@ DisplayPlacementInput DisplayPlacementInput::from(const DisplaySnapshot& display
     return DisplayPlacementInput{display.stableID, display.fallbackID(), display.visibleFrame.rect()};
 }
 
-std::vector<DisplayPlacementInput> placementInputs(const DisplaySnapshotCollection& snapshot) {
+std::vector<DisplayPlacementInput> placementInputs(std::span<const DisplaySnapshot> displays) {
     std::vector<DisplayPlacementInput> inputs;
-    inputs.reserve(snapshot.displays.size());
-    for (const auto& display : snapshot.displays)
+    inputs.reserve(displays.size());
+    for (const auto& display : displays)
         inputs.push_back(DisplayPlacementInput::from(display));
     return inputs;
 }

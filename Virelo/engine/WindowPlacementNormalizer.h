@@ -25,8 +25,11 @@ struct DisplayPlacementInput {
     bool operator==(const DisplayPlacementInput&) const = default;
 };
 
-// One input per display of the snapshot, in snapshot order.
-std::vector<DisplayPlacementInput> placementInputs(const DisplaySnapshotCollection& snapshot);
+// One input per display, in the same order.
+std::vector<DisplayPlacementInput> placementInputs(std::span<const DisplaySnapshot> displays);
+inline std::vector<DisplayPlacementInput> placementInputs(const DisplaySnapshotCollection& snapshot) {
+    return placementInputs(std::span<const DisplaySnapshot>(snapshot.displays));
+}
 
 struct NormalizedWindowPlacement {
     std::string displayIdentifier;
