@@ -427,4 +427,20 @@ void SimulatedDesktop::removeValueForKey(std::string_view key) {
         userDefaults_.erase(it);
 }
 
+// ---- LoginItems ----
+
+void SimulatedDesktop::registerMainApplication() {
+    ++loginItemRegisterCalls_;
+    if (loginItemFailure_)
+        throw LoginItemError(*loginItemFailure_);
+    loginItemStatus_ = LoginItemStatus::enabled;
+}
+
+void SimulatedDesktop::unregisterMainApplication() {
+    ++loginItemUnregisterCalls_;
+    if (loginItemFailure_)
+        throw LoginItemError(*loginItemFailure_);
+    loginItemStatus_ = LoginItemStatus::notRegistered;
+}
+
 } // namespace virelo

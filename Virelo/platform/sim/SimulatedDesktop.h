@@ -2,7 +2,9 @@
 
 #include "Virelo/platform/Accessibility.h"
 #include "Virelo/platform/KeyEventMonitors.h"
+#include "Virelo/platform/LoginItems.h"
 #include "Virelo/platform/NotificationCenter.h"
+#include "Virelo/platform/ProcessInfo.h"
 #include "Virelo/platform/Screens.h"
 #include "Virelo/platform/UserDefaults.h"
 #include "Virelo/platform/WindowServer.h"
@@ -34,7 +36,7 @@ struct SimulatedWindow {
     std::int32_t pid = 0;    // owning application
     std::string ownerName;   // the owner name the window server reports
     std::string title;
-    Rect frame;              // outer frame in root coordinates
+    Rect frame; // outer frame in root coordinates
     bool onScreen = true;
     std::string role = "AXWindow";
     std::string subrole = "AXStandardWindow";
@@ -58,7 +60,9 @@ class SimulatedDesktop final : public Screens,
                                public WindowServer,
                                public Workspace,
                                public Accessibility,
-                               public UserDefaults {
+                               public UserDefaults,
+                               public LoginItems,
+                               public ProcessInfo {
 public:
     struct Screen {
         ScreenDescription description;
@@ -117,13 +121,22 @@ public:
     // cleared with an absent value; the model itself is left alone.
     void injectWindowDescriptions(std::optional<std::vector<WindowDescription>> descriptions);
 
-    // ---- Workspace ----
+    // ---- Workspace and ProcessInfo ----
     // A terminated application is not running.
     std::optional<RunningApplication> runningApplication(std::int32_t processIdentifier) const override;
     // All applications in the order they were added, terminated ones included.
     std::vector<RunningApplication> runningApplications() const override;
+    // Answers both Workspace and ProcessInfo.
     std::string bundlePath() const override { return bundlePath_; }
     void setBundlePath(std::string path) { bundlePath_ = std::move(path); }
+    std::int32_t processIdentifier() const override { return processIdentifier_; }
+    std::optional<std::string> versionString() const override { return versionString_; }
+    std::optional<std::string> bundleIdentifier() const override { return bundleIdentifier_; }
+    void setProcessIdentifier(std::int32_t pid) { processIdentifier_ = pid; }
+    void setVersionString(std::optional<std::string> version) { versionString_ = std::move(version); }
+    void setBundleIdentifier(std::optional<std::string> identifier) {
+        bundleIdentifier_ = std::move(identifier);
+    }
 
     // ---- Accessibility ----
     // An application's "AXWindows" are its windows in desktop order; "AXPosition" and "AXSize"
@@ -170,6 +183,18 @@ public:
     void setBoolForKey(std::string_view key, bool value) override;
     void removeValueForKey(std::string_view key) override;
 
+    // ---- LoginItems ----
+    // A fresh desktop's item is notRegistered. A successful register makes it enabled, a successful
+    // unregister notRegistered.
+    LoginItemStatus mainApplicationStatus() const override { return loginItemStatus_; }
+    void registerMainApplication() override;
+    void unregisterMainApplication() override;
+    void setLoginItemStatus(LoginItemStatus status) { loginItemStatus_ = status; }
+    // While present, register and unregister throw LoginItemError with this reason.
+    void setLoginItemFailure(std::optional<std::string> reason) { loginItemFailure_ = std::move(reason); }
+    int loginItemRegisterCalls() const { return loginItemRegisterCalls_; }
+    int loginItemUnregisterCalls() const { return loginItemUnregisterCalls_; }
+
 private:
     std::vector<Screen> screens_;
     std::vector<SimulatedApplication> applications_;
@@ -199,6 +224,15 @@ private:
 
     // ---- Workspace ----
     std::string bundlePath_ = "/usr/local/bin/virelo";
+    std::int32_t processIdentifier_ = 4242;
+    std::optional<std::string> versionString_ = "1.0";
+    std::optional<std::string> bundleIdentifier_ = "com.zarnel.virelo";
+
+    // ---- LoginItems ----
+    LoginItemStatus loginItemStatus_ = LoginItemStatus::notRegistered;
+    std::optional<std::string> loginItemFailure_;
+    int loginItemRegisterCalls_ = 0;
+    int loginItemUnregisterCalls_ = 0;
 
     // ---- Accessibility ----
     struct AXReplacementKey {
