@@ -1,12 +1,6 @@
-#include "Virelo/data/DisplaySnapshotProvider.h"
-#include "Virelo/data/ProfileStore.h"
-#include "Virelo/data/SettingsStore.h"
-#include "Virelo/engine/AXWindowSnapshotProvider.h"
-#include "Virelo/engine/CaptureService.h"
-#include "Virelo/engine/RestoreService.h"
-#include "Virelo/engine/WindowListProvider.h"
-#include "Virelo/engine/WindowMover.h"
+#include "Virelo/foundation/ManualEventLoop.h"
 #include "Virelo/platform/sim/SimulatedDesktop.h"
+#include "Virelo/services/Services.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <cmath>
@@ -23,8 +17,8 @@ constexpr std::uint32_t builtInNumber = 1;
 constexpr std::uint32_t externalNumber = 2;
 
 // A laptop panel with a top bar on the left and a larger external display on the right; three
-// applications with two windows each, three windows on each display. Every service is the real
-// one, wired over the simulated desktop and stores in a temporary folder.
+// applications with two windows each, three windows on each display. The program's own services,
+// built over the simulated desktop and stores in a temporary folder.
 class CaptureRestoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -74,24 +68,25 @@ protected:
         return out;
     }
 
+    ManualEventLoop loop;
     SimulatedDesktop desktop;
     TemporaryFolder folder;
-    AppSupportPaths paths{folder / "Virelo"};
-    ProfileStore profileStore{paths};
-    SettingsStore settingsStore{paths};
-    WindowListProvider windowList{desktop, desktop};
-    AXWindowSnapshotProvider axWindows{desktop, desktop};
-    DisplaySnapshotProvider displays{desktop};
-    WindowMover mover{desktop};
-    CaptureService capture{windowList, &axWindows, profileStore, settingsStore, displays};
-    RestoreService restore{windowList,
-                           mover,
-                           displays,
-                           &settingsStore,
-                           RestoreService::defaultMatcher(),
-                           RestoreService::defaultPIDResolver(desktop),
-                           RestoreService::defaultPermissionService(desktop),
-                           desktop};
+    Services services{{
+        .loop = loop,
+        .screens = desktop,
+        .windowServer = desktop,
+        .workspace = desktop,
+        .accessibility = desktop,
+        .keyMonitors = desktop,
+        .notifications = desktop,
+        .userDefaults = desktop,
+        .loginItems = desktop,
+        .processInfo = desktop,
+        .dataPaths = AppSupportPaths(folder / "Virelo"),
+    }};
+    CaptureService& capture = services.captureService();
+    RestoreService& restore = services.restoreService();
+    ProfileStore& profileStore = services.profileStore();
 };
 
 bool within(const Rect& a, const SavedLayoutFrame& b, double tolerance) {
