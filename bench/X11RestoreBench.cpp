@@ -6,17 +6,11 @@
 //   pipelined  one connection sending the 20 moves at once: the floor the window manager sets
 // Run it on the private test desktop (a release build):
 //   scripts/test-desktop run build/default/bench/x11_restore_bench [runs]
-#include "Virelo/data/DisplaySnapshotProvider.h"
-#include "Virelo/data/ProfileStore.h"
-#include "Virelo/data/SettingsStore.h"
-#include "Virelo/engine/AXWindowSnapshotProvider.h"
-#include "Virelo/engine/CaptureService.h"
-#include "Virelo/engine/RestoreService.h"
-#include "Virelo/engine/WindowListProvider.h"
-#include "Virelo/engine/WindowMover.h"
 #include "Virelo/foundation/PollEventLoop.h"
+#include "Virelo/platform/sim/SimulatedDesktop.h"
 #include "Virelo/platform/x11/X11Platform.h"
 #include "Virelo/platform/x11/XcbReply.h"
+#include "Virelo/services/Services.h"
 
 #include <algorithm>
 #include <chrono>
@@ -291,13 +285,6 @@ int main(int argc, char** argv) {
 
     PollEventLoop loop;
     X11Platform platform(loop, {::getpid(), "com.zarnel.virelo", "Virelo"});
-    DisplaySnapshotProvider snapshots(platform.screens());
-    WindowListProvider windowList(platform.windowServer(), platform.workspace());
-    WindowMover mover(platform.accessibility());
-    RestoreService restore(windowList, mover, snapshots, nullptr, RestoreService::defaultMatcher(),
-                           RestoreService::defaultPIDResolver(platform.workspace()),
-                           RestoreService::defaultPermissionService(platform.accessibility()),
-                           platform.workspace());
 
     // The layout: every window at its target, captured by the capture service into stores of a
     // temporary folder.
@@ -314,11 +301,24 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::filesystem::path folder(folderPattern);
-    AppSupportPaths paths(folder / "Virelo");
-    ProfileStore profiles(paths);
-    SettingsStore settings(paths);
-    AXWindowSnapshotProvider axWindows(platform.workspace(), platform.accessibility());
-    CaptureService capture(windowList, &axWindows, profiles, settings, snapshots);
+    // The program's services; what X11 does not provide (defaults, the login item, the program
+    // itself) comes from a simulation.
+    SimulatedDesktop rest;
+    Services services({
+        .loop = loop,
+        .screens = platform.screens(),
+        .windowServer = platform.windowServer(),
+        .workspace = platform.workspace(),
+        .accessibility = platform.accessibility(),
+        .keyMonitors = platform.keyEventMonitors(),
+        .notifications = platform.notificationCenter(),
+        .userDefaults = rest,
+        .loginItems = rest,
+        .processInfo = rest,
+        .dataPaths = AppSupportPaths(folder / "Virelo"),
+    });
+    CaptureService& capture = services.captureService();
+    RestoreService& restore = services.restoreService();
     SavedLayout layout =
         capture.captureLayout("bench", SavedLayoutKind::appSpecific, capture.resolveCaptureProfileID());
     std::filesystem::remove_all(folder);

@@ -1,12 +1,6 @@
-#include "Virelo/data/DisplaySnapshotProvider.h"
-#include "Virelo/data/ProfileStore.h"
-#include "Virelo/data/SettingsStore.h"
-#include "Virelo/engine/AXWindowSnapshotProvider.h"
-#include "Virelo/engine/CaptureService.h"
-#include "Virelo/engine/RestoreService.h"
-#include "Virelo/engine/WindowListProvider.h"
-#include "Virelo/engine/WindowMover.h"
+#include "Virelo/platform/sim/SimulatedDesktop.h"
 #include "Virelo/platform/x11/X11Platform.h"
+#include "Virelo/services/Services.h"
 #include "support/TestDesktop.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -96,17 +90,26 @@ protected:
         script->removeEdid(right);
     }
 
+    // The program's services over the X11 platform; what X11 does not provide (defaults, the login
+    // item, the program itself) comes from a simulation.
     void build(Accessibility& accessibility) {
+        services.reset();
+        services = std::make_unique<Services>(PlatformInterfaces{
+            .loop = loop,
+            .screens = platform->screens(),
+            .windowServer = platform->windowServer(),
+            .workspace = platform->workspace(),
+            .accessibility = accessibility,
+            .keyMonitors = platform->keyEventMonitors(),
+            .notifications = platform->notificationCenter(),
+            .userDefaults = rest,
+            .loginItems = rest,
+            .processInfo = rest,
+            .dataPaths = paths,
+        });
         windowList = std::make_unique<WindowListProvider>(platform->windowServer(), platform->workspace());
-        axWindows = std::make_unique<AXWindowSnapshotProvider>(platform->workspace(), accessibility);
-        snapshots = std::make_unique<DisplaySnapshotProvider>(platform->screens());
-        capture =
-            std::make_unique<CaptureService>(*windowList, axWindows.get(), profiles, settings, *snapshots);
-        mover = std::make_unique<WindowMover>(accessibility);
-        restore = std::make_unique<RestoreService>(
-            *windowList, *mover, *snapshots, &settings, RestoreService::defaultMatcher(),
-            RestoreService::defaultPIDResolver(platform->workspace()),
-            RestoreService::defaultPermissionService(accessibility), platform->workspace());
+        capture = &services->captureService();
+        restore = &services->restoreService();
     }
 
     void start(const std::vector<std::string>& argv) { clients.push_back({ChildProcess(argv), 0}); }
@@ -141,17 +144,14 @@ protected:
     PollEventLoop loop;
     TemporaryFolder folder;
     AppSupportPaths paths{folder / "Virelo"};
-    ProfileStore profiles{paths};
-    SettingsStore settings{paths};
+    SimulatedDesktop rest;
     std::unique_ptr<DesktopScript> script;
     std::uint32_t left = 0, right = 0;
     std::unique_ptr<X11Platform> platform;
+    std::unique_ptr<Services> services;
     std::unique_ptr<WindowListProvider> windowList;
-    std::unique_ptr<AXWindowSnapshotProvider> axWindows;
-    std::unique_ptr<DisplaySnapshotProvider> snapshots;
-    std::unique_ptr<CaptureService> capture;
-    std::unique_ptr<WindowMover> mover;
-    std::unique_ptr<RestoreService> restore;
+    CaptureService* capture = nullptr;
+    RestoreService* restore = nullptr;
     std::vector<Client> clients;
 };
 
