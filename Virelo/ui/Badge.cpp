@@ -1,0 +1,83 @@
+#include "Virelo/ui/Badge.h"
+
+#include "Virelo/ui/Style.h"
+#include "Virelo/ui/SymbolIcons.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace virelo {
+
+namespace {
+constexpr int horizontalPadding = 8;
+constexpr int verticalPadding = 4;
+constexpr int symbolGap = 4;
+} // namespace
+
+Badge::Badge(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    setFont(style::font(FontRole::caption, QFont::Medium));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    updateLook();
+}
+
+void Badge::setSymbol(QStringView symbolName) {
+    symbolName_ = symbolIcon(symbolName).isNull() ? QString() : symbolName.toString();
+    updateLook();
+}
+
+void Badge::setTint(const QColor& colour) {
+    tint_ = colour;
+    updateLook();
+}
+
+int Badge::symbolExtent() const {
+    return symbolName_.isEmpty() ? 0 : fontMetrics().height();
+}
+
+void Badge::updateLook() {
+    style::setTint(*this, tint_.isValid() ? tint_ : style::secondary());
+    int lead = symbolName_.isEmpty() ? 0 : symbolExtent() + symbolGap;
+    setContentsMargins(horizontalPadding + lead, verticalPadding, horizontalPadding, verticalPadding);
+    updateGeometry();
+    update();
+}
+
+QSize Badge::sizeHint() const {
+    QSize text = fontMetrics().size(Qt::TextSingleLine, this->text());
+    QMargins margins = contentsMargins();
+    return {text.width() + margins.left() + margins.right(),
+            text.height() + margins.top() + margins.bottom()};
+}
+
+void Badge::changeEvent(QEvent* event) {
+    // Keeps the secondary colour in step with a palette change of the application.
+    if (event->type() == QEvent::ApplicationPaletteChange && !tint_.isValid())
+        updateLook();
+    QLabel::changeEvent(event);
+}
+
+void Badge::paintEvent(QPaintEvent* event) {
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath capsule;
+        qreal radius = height() / 2.0;
+        capsule.addRoundedRect(QRectF(rect()), radius, radius);
+        painter.fillPath(capsule, palette().color(QPalette::Window));
+        if (!symbolName_.isEmpty()) {
+            int extent = symbolExtent();
+            QRect area(horizontalPadding, (height() - extent) / 2, extent, extent);
+            QIcon icon = symbolIcon(symbolName_);
+            QPixmap mask = icon.pixmap(area.size(), devicePixelRatioF());
+            QPainter tinted(&mask);
+            tinted.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            tinted.fillRect(mask.rect(), palette().color(QPalette::WindowText));
+            tinted.end();
+            painter.drawPixmap(area, mask);
+        }
+    }
+    QLabel::paintEvent(event);
+}
+
+} // namespace virelo

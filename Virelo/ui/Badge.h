@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <QString>
+
+namespace virelo {
+
+// A short text in a capsule on the palette's Window colour: caption font at medium weight, secondary
+// colour unless tinted, padded 8 across and 4 up and down, optionally led by a symbol.
+class Badge : public QLabel {
+    Q_OBJECT
+public:
+    explicit Badge(const QString& text = {}, QWidget* parent = nullptr);
+
+    // An unknown symbol name shows none.
+    void setSymbol(QStringView symbolName);
+    QString symbol() const { return symbolName_; }
+    // Colours the text and the symbol; an invalid colour goes back to the secondary colour.
+    void setTint(const QColor& colour);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void updateLook();
+    int symbolExtent() const;
+
+    QString symbolName_;
+    QColor tint_;
+};
+
+} // namespace virelo
