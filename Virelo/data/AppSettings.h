@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Virelo/data/JsonCoding.h"
 #include "Virelo/data/KeyCombo.h"
 
 #include <map>
@@ -29,16 +28,5 @@ struct AppSettings {
 
     bool operator==(const AppSettings&) const = default;
 };
-
-// The six switches, layoutShortcuts and excludedBundleIDs are always written, also when empty;
-// autoDetectShortcut only when present.
-json::Json toJson(const AppSettings& value);
-
-namespace json {
-// Lenient: launchAtLogin, clusterExtraAppWindows and the three shortcut and exclusion fields fall
-// back to their defaults when missing or null; the four automatic-restore switches are required.
-// A wrong JSON type fails for every key.
-template <> AppSettings decode<AppSettings>(const Json& value);
-} // namespace json
 
 } // namespace virelo

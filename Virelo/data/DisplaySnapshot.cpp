@@ -1,5 +1,6 @@
 #include "Virelo/data/DisplaySnapshot.h"
 
+#include "Virelo/data/RecordCoding.h"
 #include "Virelo/foundation/Text.h"
 
 #include <algorithm>

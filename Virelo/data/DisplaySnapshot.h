@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Virelo/data/JsonCoding.h"
 #include "Virelo/foundation/Rect.h"
 
 #include <cstdint>
@@ -57,15 +56,5 @@ struct DisplaySnapshotCollection {
 
 // "%.3f" of value, independent of the C and C++ locales.
 std::string formatThreeDecimals(double value);
-
-json::Json toJson(const DisplayFrame& value);
-json::Json toJson(const DisplaySnapshot& value);
-json::Json toJson(const DisplaySnapshotCollection& value);
-
-namespace json {
-template <> DisplayFrame decode<DisplayFrame>(const Json& value);
-template <> DisplaySnapshot decode<DisplaySnapshot>(const Json& value);
-template <> DisplaySnapshotCollection decode<DisplaySnapshotCollection>(const Json& value);
-} // namespace json
 
 } // namespace virelo

@@ -55,7 +55,8 @@ template <> std::int64_t decode<std::int64_t>(const Json& value) {
     if (value.is_number_float()) {
         // 3.0 is an integer written with a point; 3.5 is not.
         double d = value.get<double>();
-        if (std::isfinite(d) && std::trunc(d) == d && d >= -9.2233720368547758e18 && d < 9.2233720368547758e18)
+        if (std::isfinite(d) && std::trunc(d) == d && d >= -9.2233720368547758e18 &&
+            d < 9.2233720368547758e18)
             return static_cast<std::int64_t>(d);
     }
     throw DecodingError("", "expected an integer");

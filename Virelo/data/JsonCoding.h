@@ -1,20 +1,21 @@
 #pragma once
 
+#include "Virelo/data/EncodingError.h"
 #include "Virelo/foundation/Date.h"
 #include "Virelo/foundation/Uuid.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// JSON coding shared by the saved records. Decoders throw DecodingError naming the path of what
-// failed; encoders throw EncodingError for what JSON cannot express (non-finite numbers).
+// JSON coding shared by the saved records, private to the data layer. Decoders throw DecodingError
+// naming the path of what failed; encoders throw EncodingError for what JSON cannot express
+// (non-finite numbers).
 namespace virelo::json {
 
 using Json = nlohmann::json;
@@ -32,11 +33,6 @@ public:
 private:
     std::string path_;
     std::string reason_;
-};
-
-class EncodingError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
 };
 
 // Decoding of one value type; specialised next to each record.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Virelo/data/JsonCoding.h"
 #include "Virelo/platform/KeyEventMonitors.h"
 
 #include <cstdint>
@@ -80,12 +79,5 @@ inline constexpr KeyCombo::ModifierSet KeyCombo::ModifierSet::command{0x100000};
 inline constexpr KeyCombo::ModifierSet KeyCombo::ModifierSet::option{0x80000};
 inline constexpr KeyCombo::ModifierSet KeyCombo::ModifierSet::control{0x40000};
 inline constexpr KeyCombo::ModifierSet KeyCombo::ModifierSet::shift{0x20000};
-
-// {"keyCode": <0...65535>, "modifiers": <raw value>}
-json::Json toJson(const KeyCombo& value);
-
-namespace json {
-template <> KeyCombo decode<KeyCombo>(const Json& value);
-} // namespace json
 
 } // namespace virelo

@@ -1,5 +1,7 @@
 #include "Virelo/data/MonitorProfile.h"
 
+#include "Virelo/data/RecordCoding.h"
+
 namespace virelo {
 
 using json::Json;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Virelo/data/JsonCoding.h"
 #include "Virelo/foundation/Date.h"
 #include "Virelo/foundation/Uuid.h"
 
@@ -14,7 +13,7 @@ namespace virelo {
 // The identity of a display setup.
 struct DisplayFingerprint {
     std::vector<std::string> stableDisplayIDs; // sorted; displays without a stable identifier add nothing
-    std::string arrangementSignature;           // sorted fallback identifiers joined by "|"
+    std::string arrangementSignature;          // sorted fallback identifiers joined by "|"
     std::int64_t displayCount = 0;
 
     bool operator==(const DisplayFingerprint&) const = default;
@@ -37,22 +36,12 @@ struct MonitorProfile {
     std::string name;
     DisplayFingerprint displayFingerprint;
     std::vector<FuzzyProfileAssociation> learnedAssociations; // oldest first
-    std::vector<Uuid> layoutIDs;                               // in the order the layouts were added
+    std::vector<Uuid> layoutIDs;                              // in the order the layouts were added
     std::optional<Uuid> defaultLayoutID;
     Date createdAt;
     Date updatedAt;
 
     bool operator==(const MonitorProfile&) const = default;
 };
-
-json::Json toJson(const DisplayFingerprint& value);
-json::Json toJson(const FuzzyProfileAssociation& value);
-json::Json toJson(const MonitorProfile& value);
-
-namespace json {
-template <> DisplayFingerprint decode<DisplayFingerprint>(const Json& value);
-template <> FuzzyProfileAssociation decode<FuzzyProfileAssociation>(const Json& value);
-template <> MonitorProfile decode<MonitorProfile>(const Json& value);
-} // namespace json
 
 } // namespace virelo

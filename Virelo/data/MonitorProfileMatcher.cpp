@@ -1,5 +1,7 @@
 #include "Virelo/data/MonitorProfileMatcher.h"
 
+#include "Virelo/data/RecordCoding.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Virelo/data/DisplaySnapshot.h"
-#include "Virelo/data/JsonCoding.h"
 #include "Virelo/data/MonitorProfile.h"
 
 #include <string>
@@ -19,14 +18,9 @@ struct ProfileMatchExplanation {
     bool operator==(const ProfileMatchExplanation&) const = default;
 };
 
-json::Json toJson(const ProfileMatchExplanation& value);
-namespace json {
-template <> ProfileMatchExplanation decode<ProfileMatchExplanation>(const Json& value);
-}
-
 // Which saved profile belongs to the connected displays.
 class MatchResult {
-  public:
+public:
     enum class Kind { exact, suggested, ambiguous, noMatch };
 
     static MatchResult exact(MonitorProfile profile, std::string explanation);
@@ -45,7 +39,7 @@ class MatchResult {
 
     bool operator==(const MatchResult&) const = default;
 
-  private:
+private:
     MatchResult(Kind kind, std::vector<MonitorProfile> profiles, std::string explanation)
         : kind_(kind), profiles_(std::move(profiles)), explanation_(std::move(explanation)) {}
 
@@ -56,7 +50,7 @@ class MatchResult {
 
 // Pure: no platform calls, no state, no failure.
 class MonitorProfileMatcher {
-  public:
+public:
     static constexpr double keepThreshold = 0.72; // inclusive
     static constexpr double ambiguityGap = 0.05;  // strict
 

@@ -20,6 +20,20 @@ std::string profileName(std::string_view name) {
     return trimmed;
 }
 
+MonitorProfile& findProfile(std::vector<MonitorProfile>& profiles, const Uuid& id) {
+    auto found = findByID(profiles, id);
+    if (found == profiles.end())
+        throw ProfileStoreError::profileNotFound(id);
+    return *found;
+}
+
+SavedLayout& findLayout(std::vector<SavedLayout>& layouts, const Uuid& id) {
+    auto found = findByID(layouts, id);
+    if (found == layouts.end())
+        throw ProfileStoreError::layoutNotFound(id);
+    return *found;
+}
+
 std::string layoutName(std::string_view name) {
     std::string trimmed = text::trimmed(name);
     if (trimmed.empty())
@@ -75,22 +89,13 @@ std::vector<MonitorProfile> ProfileStore::createProfile(std::string_view name,
 
 std::vector<MonitorProfile> ProfileStore::renameProfile(const Uuid& profileID, std::string_view name) {
     std::string trimmed = profileName(name);
-    std::vector<MonitorProfile> profiles = loadProfiles();
-    auto profile = findByID(profiles, profileID);
-    if (profile == profiles.end())
-        throw ProfileStoreError::profileNotFound(profileID);
-    profile->name = std::move(trimmed);
-    profile->updatedAt = clock_();
-    writeProfiles(profiles);
-    return profiles;
+    return changeProfile(profileID,
+                         [&](MonitorProfile& profile, Date) { profile.name = std::move(trimmed); });
 }
 
 std::vector<MonitorProfile> ProfileStore::deleteProfile(const Uuid& profileID) {
     std::vector<MonitorProfile> profiles = loadProfiles();
-    auto profile = findByID(profiles, profileID);
-    if (profile == profiles.end())
-        throw ProfileStoreError::profileNotFound(profileID);
-    profiles.erase(profile);
+    profiles.erase(profiles.begin() + (&findProfile(profiles, profileID) - profiles.data()));
     std::vector<SavedLayout> layouts = loadLayouts();
     std::erase_if(layouts, [&](const SavedLayout& layout) { return layout.profileID == profileID; });
     // Layouts first: a failure between the two writes leaves a profile without layouts, never
@@ -103,24 +108,18 @@ std::vector<MonitorProfile> ProfileStore::deleteProfile(const Uuid& profileID) {
 std::vector<MonitorProfile> ProfileStore::confirmAssociation(std::string_view signature,
                                                              const Uuid& profileID,
                                                              std::string_view explanation) {
-    std::vector<MonitorProfile> profiles = loadProfiles();
-    auto profile = findByID(profiles, profileID);
-    if (profile == profiles.end())
-        throw ProfileStoreError::profileNotFound(profileID);
-    const Date now = clock_();
-    std::erase_if(profile->learnedAssociations, [&](const FuzzyProfileAssociation& association) {
-        return association.confirmedDisplaySignature == signature;
+    return changeProfile(profileID, [&](MonitorProfile& profile, Date now) {
+        std::erase_if(profile.learnedAssociations, [&](const FuzzyProfileAssociation& association) {
+            return association.confirmedDisplaySignature == signature;
+        });
+        profile.learnedAssociations.push_back(FuzzyProfileAssociation{
+            .id = Uuid::random(),
+            .confirmedDisplaySignature = std::string(signature),
+            .profileID = profileID,
+            .explanation = std::string(explanation),
+            .confirmedAt = now,
+        });
     });
-    profile->learnedAssociations.push_back(FuzzyProfileAssociation{
-        .id = Uuid::random(),
-        .confirmedDisplaySignature = std::string(signature),
-        .profileID = profileID,
-        .explanation = std::string(explanation),
-        .confirmedAt = now,
-    });
-    profile->updatedAt = now;
-    writeProfiles(profiles);
-    return profiles;
 }
 
 std::vector<SavedLayout> ProfileStore::addLayout(const SavedLayout& layout) {
@@ -142,46 +141,30 @@ std::vector<SavedLayout> ProfileStore::addLayout(const SavedLayout& layout) {
 std::vector<SavedLayout> ProfileStore::updateLayout(const Uuid& layoutID, SavedLayoutKind kind,
                                                     std::vector<SavedLayoutEntry> entries,
                                                     std::optional<std::vector<SavedDisplay>> savedDisplays) {
-    std::vector<SavedLayout> layouts = loadLayouts();
-    auto layout = findByID(layouts, layoutID);
-    if (layout == layouts.end())
-        throw ProfileStoreError::layoutNotFound(layoutID);
-    layout->kind = kind;
-    layout->entries = std::move(entries);
-    layout->savedDisplays = std::move(savedDisplays);
-    layout->updatedAt = clock_();
-    writeLayouts(layouts);
-    return layouts;
+    return changeLayout(layoutID, [&](SavedLayout& layout, Date) {
+        layout.kind = kind;
+        layout.entries = std::move(entries);
+        layout.savedDisplays = std::move(savedDisplays);
+    });
 }
 
 std::vector<SavedLayout> ProfileStore::renameLayout(const Uuid& layoutID, std::string_view name) {
     std::string trimmed = layoutName(name);
-    std::vector<SavedLayout> layouts = loadLayouts();
-    auto layout = findByID(layouts, layoutID);
-    if (layout == layouts.end())
-        throw ProfileStoreError::layoutNotFound(layoutID);
-    layout->name = std::move(trimmed);
-    layout->updatedAt = clock_();
-    writeLayouts(layouts);
-    return layouts;
+    return changeLayout(layoutID, [&](SavedLayout& layout, Date) { layout.name = std::move(trimmed); });
 }
 
 std::vector<SavedLayout> ProfileStore::deleteLayout(const Uuid& layoutID) {
     std::vector<SavedLayout> layouts = loadLayouts();
-    auto layout = findByID(layouts, layoutID);
-    if (layout == layouts.end())
-        throw ProfileStoreError::layoutNotFound(layoutID);
-    const Uuid ownerID = layout->profileID;
-    layouts.erase(layout);
+    SavedLayout& layout = findLayout(layouts, layoutID);
+    const Uuid ownerID = layout.profileID;
+    layouts.erase(layouts.begin() + (&layout - layouts.data()));
 
     std::vector<MonitorProfile> profiles = loadProfiles();
-    auto owner = findByID(profiles, ownerID);
-    if (owner == profiles.end())
-        throw ProfileStoreError::profileNotFound(ownerID);
-    std::erase(owner->layoutIDs, layoutID);
-    if (owner->defaultLayoutID == layoutID)
-        owner->defaultLayoutID.reset();
-    owner->updatedAt = clock_();
+    MonitorProfile& owner = findProfile(profiles, ownerID);
+    std::erase(owner.layoutIDs, layoutID);
+    if (owner.defaultLayoutID == layoutID)
+        owner.defaultLayoutID.reset();
+    owner.updatedAt = clock_();
 
     writeLayouts(layouts);
     writeProfiles(profiles);
@@ -190,14 +173,29 @@ std::vector<SavedLayout> ProfileStore::deleteLayout(const Uuid& layoutID) {
 
 std::vector<MonitorProfile> ProfileStore::setDefaultLayout(const Uuid& profileID,
                                                            std::optional<Uuid> layoutID) {
+    return changeProfile(profileID,
+                         [&](MonitorProfile& profile, Date) { profile.defaultLayoutID = layoutID; });
+}
+
+std::vector<MonitorProfile> ProfileStore::changeProfile(const Uuid& profileID,
+                                                        const Change<MonitorProfile>& change) {
     std::vector<MonitorProfile> profiles = loadProfiles();
-    auto profile = findByID(profiles, profileID);
-    if (profile == profiles.end())
-        throw ProfileStoreError::profileNotFound(profileID);
-    profile->defaultLayoutID = layoutID;
-    profile->updatedAt = clock_();
+    MonitorProfile& profile = findProfile(profiles, profileID);
+    const Date now = clock_();
+    change(profile, now);
+    profile.updatedAt = now;
     writeProfiles(profiles);
     return profiles;
+}
+
+std::vector<SavedLayout> ProfileStore::changeLayout(const Uuid& layoutID, const Change<SavedLayout>& change) {
+    std::vector<SavedLayout> layouts = loadLayouts();
+    SavedLayout& layout = findLayout(layouts, layoutID);
+    const Date now = clock_();
+    change(layout, now);
+    layout.updatedAt = now;
+    writeLayouts(layouts);
+    return layouts;
 }
 
 std::optional<Uuid> ProfileStore::resolvedDefaultLayoutID(const MonitorProfile& profile) const {

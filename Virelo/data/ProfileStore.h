@@ -8,6 +8,7 @@
 #include "Virelo/foundation/Clock.h"
 #include "Virelo/platform/xdg/AppSupportPaths.h"
 
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,12 @@ public:
     const StoreMigration& migration() const { return migration_; }
 
 private:
+    // One change to one record: reads its file, finds the record (else profileNotFound or
+    // layoutNotFound), applies `change` with the current time, stamps updatedAt, writes the file.
+    template <typename Record> using Change = std::function<void(Record&, Date now)>;
+    std::vector<MonitorProfile> changeProfile(const Uuid& profileID, const Change<MonitorProfile>& change);
+    std::vector<SavedLayout> changeLayout(const Uuid& layoutID, const Change<SavedLayout>& change);
+
     void writeProfiles(const std::vector<MonitorProfile>& profiles) const;
     void writeLayouts(const std::vector<SavedLayout>& layouts) const;
 

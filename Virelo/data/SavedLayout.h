@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Virelo/data/JsonCoding.h"
 #include "Virelo/foundation/Date.h"
 #include "Virelo/foundation/Rect.h"
 #include "Virelo/foundation/Uuid.h"
@@ -18,7 +17,8 @@ enum class SavedLayoutKind { generic, appSpecific };
 // Exactly "generic" or "appSpecific" (case-sensitive); no kind for anything else.
 std::optional<SavedLayoutKind> savedLayoutKindFromRaw(std::string_view raw);
 std::string_view rawValue(SavedLayoutKind kind);
-inline constexpr SavedLayoutKind allSavedLayoutKinds[] = {SavedLayoutKind::generic, SavedLayoutKind::appSpecific};
+inline constexpr SavedLayoutKind allSavedLayoutKinds[] = {SavedLayoutKind::generic,
+                                                          SavedLayoutKind::appSpecific};
 
 // A rectangle with no coordinate space of its own; equality is exact, so NaN never equals.
 struct SavedLayoutFrame {
@@ -63,26 +63,12 @@ struct SavedLayout {
     Uuid profileID;
     std::string name;
     SavedLayoutKind kind = SavedLayoutKind::generic;
-    std::vector<SavedLayoutEntry> entries;              // in capture order
+    std::vector<SavedLayoutEntry> entries;                  // in capture order
     std::optional<std::vector<SavedDisplay>> savedDisplays; // absent in layouts without a display record
     Date createdAt;
     Date updatedAt;
 
     bool operator==(const SavedLayout&) const = default;
 };
-
-json::Json toJson(SavedLayoutKind value);
-json::Json toJson(const SavedLayoutFrame& value);
-json::Json toJson(const SavedLayoutEntry& value);
-json::Json toJson(const SavedDisplay& value);
-json::Json toJson(const SavedLayout& value);
-
-namespace json {
-template <> SavedLayoutKind decode<SavedLayoutKind>(const Json& value);
-template <> SavedLayoutFrame decode<SavedLayoutFrame>(const Json& value);
-template <> SavedLayoutEntry decode<SavedLayoutEntry>(const Json& value);
-template <> SavedDisplay decode<SavedDisplay>(const Json& value);
-template <> SavedLayout decode<SavedLayout>(const Json& value);
-} // namespace json
 
 } // namespace virelo

@@ -1,5 +1,7 @@
 #include "Virelo/data/AppSettings.h"
 
+#include "Virelo/data/RecordCoding.h"
+
 #include <gtest/gtest.h>
 
 using namespace virelo;

@@ -1,5 +1,6 @@
 #include "Virelo/data/DisplaySnapshotProvider.h"
 
+#include "Virelo/data/RecordCoding.h"
 #include "Virelo/platform/sim/SimulatedDesktop.h"
 
 #include <cmath>
@@ -32,7 +33,7 @@ std::vector<std::string> fallbackIDs(const DisplaySnapshotCollection& collection
 }
 
 class DisplaySnapshotProviderTest : public ::testing::Test {
-  protected:
+protected:
     DisplaySnapshotCollection snapshot() const { return DisplaySnapshotProvider(desktop).currentSnapshot(); }
     SimulatedDesktop desktop;
 };

@@ -1,5 +1,7 @@
 #include "Virelo/data/DisplaySnapshot.h"
 
+#include "Virelo/data/RecordCoding.h"
+
 #include <clocale>
 #include <cstdio>
 #include <gtest/gtest.h>

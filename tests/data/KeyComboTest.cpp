@@ -1,5 +1,7 @@
 #include "Virelo/data/KeyCombo.h"
 
+#include "Virelo/data/RecordCoding.h"
+
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>

@@ -1,5 +1,7 @@
 #include "Virelo/data/MonitorProfileMatcher.h"
 
+#include "Virelo/data/RecordCoding.h"
+
 #include <gtest/gtest.h>
 
 using namespace virelo;
@@ -46,7 +48,7 @@ FuzzyProfileAssociation association(std::string signature) {
 
 // Two displays with stable identifiers, and profiles built against it.
 class MonitorProfileMatcherTest : public ::testing::Test {
-  protected:
+protected:
     DisplaySnapshotCollection snapshot{{display("A", "1-1-1"), display("B", "2-2-2")}};
     MonitorProfileMatcher matcher;
     DisplayFingerprint same = matcher.fingerprint(snapshot);

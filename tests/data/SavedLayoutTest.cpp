@@ -1,5 +1,7 @@
 #include "Virelo/data/SavedLayout.h"
 
+#include "Virelo/data/RecordCoding.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "Virelo/data/AppSettings.h"
-#include "Virelo/data/MonitorProfile.h"
-#include "Virelo/data/SavedLayout.h"
+#include "Virelo/data/RecordCoding.h"
 
 #include <ostream>
 
