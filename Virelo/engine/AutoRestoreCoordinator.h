@@ -3,6 +3,7 @@
 #include "Virelo/data/DisplaySnapshotProviding.h"
 #include "Virelo/data/MonitorProfileMatcher.h"
 #include "Virelo/data/SavedLayout.h"
+#include "Virelo/engine/RestoreDebugStore.h"
 #include "Virelo/engine/RestoreResult.h"
 #include "Virelo/foundation/EventLoop.h"
 #include "Virelo/foundation/MainThreadChecker.h"

@@ -11,6 +11,7 @@
 #include "Virelo/engine/AutoRestoreCoordinator.h"
 #include "Virelo/engine/CaptureService.h"
 #include "Virelo/engine/PermissionStatusViewModel.h"
+#include "Virelo/engine/RestoreDebugStore.h"
 #include "Virelo/engine/RestoreResult.h"
 #include "Virelo/engine/RestoreService.h"
 #include "Virelo/engine/WindowListProvider.h"
