@@ -248,32 +248,14 @@ std::optional<DominantTarget> dominantTarget(const EntryList& entries, const Dis
     return best->target;
 }
 
-} // namespace
-
-std::vector<MatchedPair> RestoreMatcher::match(const SavedLayout& layout,
-                                               const std::vector<WindowInfo>& windows,
-                                               const std::vector<DisplaySnapshot>& displays) const {
-    DisplayRemapping remapping = makeDisplayRemapping(layout, displays);
-    EntryList entries = usableEntries(layout, coordinateSanityLimit_);
-    switch (layout.kind) {
-    case SavedLayoutKind::generic:
-        return matchGeneric(entries, windows, genericDistanceThreshold_, remapping);
-    case SavedLayoutKind::appSpecific:
-        return matchAppSpecific(entries, windows, remapping);
-    }
-    return {};
-}
-
-std::vector<MatchedPair> RestoreMatcher::overflowPairs(const SavedLayout& layout,
-                                                       const std::vector<WindowInfo>& windows,
-                                                       const std::vector<DisplaySnapshot>& displays,
-                                                       const std::vector<MatchedPair>& matched) const {
-    if (layout.kind != SavedLayoutKind::appSpecific)
-        return {};
-    DisplayRemapping remapping = makeDisplayRemapping(layout, displays);
+// The windows of an application with more windows than usable saved entries that `matched` left
+// unpaired, each sent to where most of that application's entries go.
+std::vector<MatchedPair> overflowFor(const EntryList& entries, const std::vector<WindowInfo>& windows,
+                                     const DisplayRemapping& remapping,
+                                     const std::vector<MatchedPair>& matched) {
     auto windowGroups = windowsByApplication(windows);
     std::vector<MatchedPair> pairs;
-    for (const auto& [bundle, group] : entriesByApplication(usableEntries(layout, coordinateSanityLimit_))) {
+    for (const auto& [bundle, group] : entriesByApplication(entries)) {
         auto found = windowGroups.find(bundle);
         if (found == windowGroups.end() || group.size() >= found->second.size())
             continue;
@@ -300,6 +282,42 @@ std::vector<MatchedPair> RestoreMatcher::overflowPairs(const SavedLayout& layout
         }
     }
     return pairs;
+}
+
+} // namespace
+
+RestorePlan RestoreMatcher::plan(const SavedLayout& layout, const std::vector<WindowInfo>& windows,
+                                 const std::vector<DisplaySnapshot>& displays, bool withOverflow) const {
+    const DisplayRemapping remapping = makeDisplayRemapping(layout, displays);
+    const EntryList entries = usableEntries(layout, coordinateSanityLimit_);
+    RestorePlan plan;
+    switch (layout.kind) {
+    case SavedLayoutKind::generic:
+        plan.pairs = matchGeneric(entries, windows, genericDistanceThreshold_, remapping);
+        break;
+    case SavedLayoutKind::appSpecific:
+        plan.pairs = matchAppSpecific(entries, windows, remapping);
+        if (withOverflow)
+            plan.overflow = overflowFor(entries, windows, remapping, plan.pairs);
+        break;
+    }
+    return plan;
+}
+
+std::vector<MatchedPair> RestoreMatcher::match(const SavedLayout& layout,
+                                               const std::vector<WindowInfo>& windows,
+                                               const std::vector<DisplaySnapshot>& displays) const {
+    return plan(layout, windows, displays, false).pairs;
+}
+
+std::vector<MatchedPair> RestoreMatcher::overflowPairs(const SavedLayout& layout,
+                                                       const std::vector<WindowInfo>& windows,
+                                                       const std::vector<DisplaySnapshot>& displays,
+                                                       const std::vector<MatchedPair>& matched) const {
+    if (layout.kind != SavedLayoutKind::appSpecific)
+        return {};
+    return overflowFor(usableEntries(layout, coordinateSanityLimit_), windows,
+                       makeDisplayRemapping(layout, displays), matched);
 }
 
 } // namespace virelo

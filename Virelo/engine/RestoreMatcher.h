@@ -11,6 +11,12 @@
 
 namespace virelo {
 
+// What one restore does: the pairs of match() and, when asked, the overflow pairs for them.
+struct RestorePlan {
+    std::vector<MatchedPair> pairs;
+    std::vector<MatchedPair> overflow;
+};
+
 // Pairs the saved entries of a layout with live windows and says where each window must go on the
 // displays connected now. A pure computation: no state is kept between calls, and application
 // groups are visited in ascending bundle-identifier order so that results are deterministic.
@@ -36,6 +42,10 @@ public:
     std::vector<MatchedPair> overflowPairs(const SavedLayout& layout, const std::vector<WindowInfo>& windows,
                                            const std::vector<DisplaySnapshot>& displays,
                                            const std::vector<MatchedPair>& matched) const;
+
+    // match() and, with withOverflow, overflowPairs() for its pairs, over one display remapping.
+    RestorePlan plan(const SavedLayout& layout, const std::vector<WindowInfo>& windows,
+                     const std::vector<DisplaySnapshot>& displays, bool withOverflow) const;
 
 private:
     double genericDistanceThreshold_ = 500.0;

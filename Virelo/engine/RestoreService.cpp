@@ -68,10 +68,7 @@ RestoreResult RestoreService::restore(const SavedLayout& layout) {
         return RestoreResult(n, 0, n, {std::string(noWindowsMessage)});
 
     const std::vector<DisplaySnapshot> displays = displaySnapshotProvider_->currentSnapshot().displays;
-    const std::vector<MatchedPair> pairs = matcher_.match(layout, windows, displays);
-    std::vector<MatchedPair> overflow;
-    if (overflowEnabled())
-        overflow = matcher_.overflowPairs(layout, windows, displays, pairs);
+    const auto [pairs, overflow] = matcher_.plan(layout, windows, displays, overflowEnabled());
 
     std::vector<std::string> errors;
     std::int64_t succeeded = 0;

@@ -382,5 +382,27 @@ TEST_F(RestoreMatcherTest, NoOverflowForGenericLayoutsOrApplicationsWithoutExtra
         3u);
 }
 
+TEST_F(RestoreMatcherTest, APlanHoldsThePairsAndTheirOverflowOnlyWhenAsked) {
+    auto saved = layout(SavedLayoutKind::appSpecific,
+                        {entry("org.a", {500, 0, 400, 300}), entry("org.a", {0, 0, 400, 300})});
+    std::vector<WindowInfo> windows;
+    for (std::int64_t id = 1; id <= 4; ++id)
+        windows.push_back(window(id, "org.a", {0, 0, 400, 300}));
+    const auto matched = matcher.match(saved, windows, displays);
+    const auto overflow = matcher.overflowPairs(saved, windows, displays, matched);
+    auto targets = [](const std::vector<MatchedPair>& pairs) {
+        std::vector<std::pair<std::int64_t, Rect>> out;
+        for (const auto& pair : pairs)
+            out.emplace_back(pair.windowInfo.id, pair.translatedFrame);
+        return out;
+    };
+
+    const RestorePlan plan = matcher.plan(saved, windows, displays, true);
+    EXPECT_EQ(plan.pairs, matched);
+    EXPECT_EQ(targets(plan.overflow), targets(overflow));
+    EXPECT_EQ(targets(plan.overflow).size(), 2u);
+    EXPECT_TRUE(matcher.plan(saved, windows, displays, false).overflow.empty());
+}
+
 } // namespace
 } // namespace virelo
