@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Virelo/services/Services.h"
+
+#include <QIcon>
+#include <QStringView>
+#include <functional>
+#include <memory>
+
+namespace virelo {
+
+class CapturePopoverController;
+class StatusItemController;
+
+// The composition root. The plain constructor picks the real platform (the X server and the Qt
+// layer); nothing else in the program constructs platform objects. It builds the services at
+// once, before the loop runs; the windows and the tray item come when launching has finished.
+class AppDelegate {
+public:
+    // What the tray reaches besides the services; empty members take the program's own.
+    struct Shell {
+        std::function<void()> quit;
+        std::function<void()> openAccessibilitySettings;
+        std::function<QIcon(QStringView)> loadImage;
+    };
+
+    AppDelegate();
+    // Over given platform pieces, which must outlive the delegate.
+    explicit AppDelegate(const PlatformInterfaces& platform, Shell shell = {});
+    ~AppDelegate();
+    AppDelegate(const AppDelegate&) = delete;
+    AppDelegate& operator=(const AppDelegate&) = delete;
+
+    // Reconciles launch at login, then builds the popover and the tray item, connects the restore
+    // feedback and lets the permission state drive monitoring, observes the system, refreshes.
+    void applicationDidFinishLaunching();
+
+    Services& services() { return *services_; }
+    // Absent until launching has finished.
+    StatusItemController* statusItemController() const { return statusItemController_.get(); }
+    CapturePopoverController* capturePopoverController() const { return capturePopoverController_.get(); }
+
+private:
+    struct RealPlatform;
+    explicit AppDelegate(std::unique_ptr<RealPlatform> platform);
+
+    std::unique_ptr<RealPlatform> realPlatform_; // first: everything below runs over it
+    Shell shell_;
+    std::unique_ptr<Services> services_;
+    std::unique_ptr<CapturePopoverController> capturePopoverController_;
+    std::unique_ptr<StatusItemController> statusItemController_;
+};
+
+} // namespace virelo

@@ -1,0 +1,129 @@
+#include "Virelo/shell/CapturePopoverController.h"
+
+#include "Virelo/data/CurrentProfileViewModel.h"
+#include "Virelo/data/ProfileListViewModel.h"
+#include "Virelo/data/ProfileStore.h"
+#include "Virelo/shell/SaveLayoutPopoverView.h"
+
+#include <QCursor>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <algorithm>
+
+namespace virelo {
+
+void CapturePopoverController::DeleteLater::operator()(QWidget* widget) const {
+    widget->hide();
+    widget->deleteLater();
+}
+
+CapturePopoverController::CapturePopoverController(CaptureService captureService, ProfileStore& profileStore,
+                                                   CurrentProfileViewModel& currentProfileViewModel,
+                                                   ProfileListViewModel& profileListViewModel)
+    : captureService_(std::move(captureService)), profileStore_(profileStore),
+      currentProfileViewModel_(currentProfileViewModel), profileListViewModel_(profileListViewModel) {}
+
+CapturePopoverController::~CapturePopoverController() = default;
+
+void CapturePopoverController::toggleSavePopover(const QRect& anchor) {
+    if (popover_ && popover_->isVisible()) {
+        closePopover();
+        return;
+    }
+    const std::optional<Uuid> profileID = resolveCurrentProfileID();
+    if (!profileID)
+        return;
+
+    QStringList existingNames;
+    try {
+        for (const SavedLayout& layout : profileStore_.layouts(*profileID))
+            existingNames.push_back(QString::fromStdString(layout.name));
+    } catch (const std::exception&) {
+        existingNames.clear();
+    }
+
+    auto* frame = new QFrame(nullptr, Qt::Popup | Qt::FramelessWindowHint);
+    frame->setFrameShape(QFrame::StyledPanel); // a frameless window needs an edge of its own
+    std::unique_ptr<QWidget, DeleteLater> popover(frame);
+    popover->setObjectName("saveLayoutPopover");
+    popover->setAttribute(Qt::WA_DeleteOnClose, false);
+    const Uuid id = *profileID;
+    auto* view = new SaveLayoutPopoverView(
+        existingNames,
+        [this, id](const QString& name) {
+            saveLayout(name, id);
+            closePopover();
+        },
+        [this] { closePopover(); }, popover.get());
+    auto* layout = new QVBoxLayout(popover.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view, 0, Qt::AlignCenter);
+    // The form never gets cut: it grows the popover past its usual height when it needs to.
+    popover->setFixedSize(popoverSize.width(), std::max(popoverSize.height(), view->sizeHint().height()));
+
+    const QPoint cursor = QCursor::pos();
+    QScreen* screen = QGuiApplication::screenAt(anchor.isEmpty() ? cursor : anchor.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    popover->move(popoverPosition(anchor, popover->size(), area, cursor));
+
+    popover_ = std::move(popover);
+    popover_->show();
+    popover_->activateWindow();
+    view->setFocus();
+}
+
+std::optional<Uuid> CapturePopoverController::resolveCurrentProfileID() {
+    Uuid id;
+    try {
+        id = captureService_.resolveCaptureProfileID();
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    currentProfileViewModel_.refresh();
+    profileListViewModel_.reload();
+    return id;
+}
+
+void CapturePopoverController::saveLayout(const QString& name, const Uuid& profileID) {
+    try {
+        captureService_.captureLayout(name.toStdString(), SavedLayoutKind::appSpecific, profileID);
+    } catch (const std::exception&) {
+        return;
+    }
+    profileListViewModel_.reload();
+}
+
+void CapturePopoverController::updateLayout(const QString& name, const Uuid& profileID) {
+    saveLayout(name, profileID);
+}
+
+QPoint CapturePopoverController::popoverPosition(const QRect& anchor, const QSize& size,
+                                                 const QRect& screenArea, const QPoint& cursor) {
+    QPoint position;
+    if (anchor.isEmpty()) {
+        position = cursor;
+    } else {
+        const bool trayAtBottom = !screenArea.isEmpty() && anchor.center().y() > screenArea.center().y();
+        position.setX(anchor.x() + (anchor.width() - size.width()) / 2);
+        position.setY(trayAtBottom ? anchor.top() - size.height() : anchor.bottom() + 1);
+    }
+    if (screenArea.isEmpty())
+        return position;
+    position.setX(std::clamp(position.x(), screenArea.left(),
+                             std::max(screenArea.left(), screenArea.right() + 1 - size.width())));
+    position.setY(std::clamp(position.y(), screenArea.top(),
+                             std::max(screenArea.top(), screenArea.bottom() + 1 - size.height())));
+    return position;
+}
+
+void CapturePopoverController::closePopover() {
+    if (popover_)
+        popover_->close();
+}
+
+} // namespace virelo

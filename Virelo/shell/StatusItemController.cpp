@@ -1,0 +1,435 @@
+#include "Virelo/shell/StatusItemController.h"
+
+#include "Virelo/data/CurrentProfileViewModel.h"
+#include "Virelo/data/KeyCombo.h"
+#include "Virelo/data/ProfileStore.h"
+#include "Virelo/engine/PermissionStatusViewModel.h"
+#include "Virelo/shell/CapturePopoverController.h"
+#include "Virelo/shortcuts/ShortcutManager.h"
+#include "Virelo/ui/SymbolIcons.h"
+
+#include <QCursor>
+#include <QFont>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QVariant>
+
+namespace virelo {
+
+namespace {
+
+const char* const selectorProperty = "vireloAction";
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QAction* addInfo(QMenu& menu, const QString& text) {
+    QAction* item = menu.addAction(text);
+    item->setEnabled(false);
+    return item;
+}
+
+QAction* addItem(QMenu& menu, const QString& text, const char* selector,
+                 QKeySequence keyEquivalent = QKeySequence()) {
+    QAction* item = menu.addAction(text);
+    item->setObjectName(selector);
+    item->setProperty(selectorProperty, QString::fromLatin1(selector));
+    item->setShortcut(keyEquivalent);
+    return item;
+}
+
+QMenu* addSubmenu(QMenu& menu, const QString& text) {
+    auto* submenu = new QMenu(text, &menu);
+    menu.addMenu(submenu);
+    return submenu;
+}
+
+QAction* addLayoutItem(QMenu& menu, const SavedLayout& layout, const QString& title, const char* selector) {
+    QAction* item = addItem(menu, title, selector);
+    item->setData(QVariant::fromValue(layout));
+    return item;
+}
+
+std::optional<SavedLayout> representedLayout(const QAction& sender) {
+    if (!sender.data().canConvert<SavedLayout>())
+        return std::nullopt;
+    return sender.data().value<SavedLayout>();
+}
+
+std::vector<SavedLayout> layoutsOrNone(const ProfileStore& store, const Uuid& profileID) {
+    try {
+        return store.layouts(profileID);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// The "V" that stands in for a missing tray glyph.
+QIcon letterIcon(const QString& letter) {
+    QPixmap pixmap(StatusItemController::iconSize * 2, StatusItemController::iconSize * 2);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(StatusItemController::iconSize * 3 / 2);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, letter);
+    painter.end();
+    QIcon icon(pixmap);
+    icon.setIsMask(true);
+    return icon;
+}
+
+} // namespace
+
+void StatusItemController::DeleteLater::operator()(QMenu* menu) const {
+    menu->deleteLater();
+}
+
+StatusItemController::StatusItemController(EventLoop& loop,
+                                           PermissionStatusViewModel& permissionStatusViewModel,
+                                           CurrentProfileViewModel& currentProfileViewModel,
+                                           ProfileListViewModel& profileListViewModel,
+                                           CapturePopoverController& capturePopoverController,
+                                           ProfileStore& profileStore, RestoreService restoreService,
+                                           RestoreDebugStore& restoreDebugStore,
+                                           ShortcutManager& shortcutManager, Environment environment)
+    : loop_(loop), permissionStatusViewModel_(permissionStatusViewModel),
+      currentProfileViewModel_(currentProfileViewModel), profileListViewModel_(profileListViewModel),
+      capturePopoverController_(capturePopoverController), profileStore_(profileStore),
+      restoreService_(std::move(restoreService)), restoreDebugStore_(restoreDebugStore),
+      shortcutManager_(shortcutManager), environment_(std::move(environment)),
+      self_(std::make_shared<StatusItemController*>(this)) {
+    if (!environment_.loadImage)
+        environment_.loadImage = [](QStringView name) { return symbolIcon(name); };
+    configureButton();
+    statusItem_.setToolTip("Virelo");
+    // A plain click opens the menu too, as the context click does.
+    QObject::connect(&statusItem_, &QSystemTrayIcon::activated,
+                     [this](QSystemTrayIcon::ActivationReason why) {
+                         if (why == QSystemTrayIcon::Trigger && menu_ && !menu_->isVisible())
+                             menu_->popup(QCursor::pos());
+                     });
+    setupBindings();
+    rebuildMenu();
+    statusItem_.show();
+}
+
+StatusItemController::~StatusItemController() {
+    *self_ = nullptr;
+    statusItem_.setContextMenu(nullptr);
+}
+
+void StatusItemController::configureButton() {
+    QIcon glyph = environment_.loadImage(u"MenuBarGlyph");
+    if (!glyph.isNull()) {
+        glyph.setIsMask(true);
+        title_.clear();
+        statusItem_.setIcon(glyph);
+    } else {
+        title_ = "V";
+        statusItem_.setIcon(letterIcon(title_));
+    }
+}
+
+void StatusItemController::setupBindings() {
+    auto rebuild = [self = self_](const auto&) {
+        if (*self)
+            (*self)->rebuildMenu();
+    };
+    cancellables_.push_back(permissionStatusViewModel_.subscribe(loop_, rebuild));
+    cancellables_.push_back(currentProfileViewModel_.currentProfileName().subscribe(loop_, rebuild));
+    cancellables_.push_back(currentProfileViewModel_.suggestedProfileName().subscribe(loop_, rebuild));
+}
+
+std::unique_ptr<QMenu, StatusItemController::DeleteLater> StatusItemController::newMenu() {
+    std::unique_ptr<QMenu, DeleteLater> menu(new QMenu);
+    menu->setObjectName("statusMenu");
+    QMenu* raw = menu.get();
+    QObject::connect(raw, &QMenu::aboutToShow, [this, raw] {
+        if (raw == menu_.get())
+            menuNeedsUpdate();
+    });
+    QObject::connect(raw, &QMenu::aboutToHide, [self = self_, raw] {
+        StatusItemController* controller = *self;
+        if (!controller || raw != controller->menu_.get() || !controller->rebuildWhenClosed_)
+            return;
+        // After the chosen item's action, which runs once the menu is hidden.
+        controller->loop_.post([self] {
+            if (*self && (*self)->rebuildWhenClosed_)
+                (*self)->rebuildMenu();
+        });
+    });
+    return menu;
+}
+
+void StatusItemController::rebuildMenu() {
+    if (menu_ && menu_->isVisible()) {
+        rebuildWhenClosed_ = true;
+        return;
+    }
+    rebuildWhenClosed_ = false;
+    auto menu = newMenu();
+    buildMenu(*menu);
+    statusItem_.setContextMenu(menu.get());
+    menu_ = std::move(menu);
+}
+
+void StatusItemController::menuNeedsUpdate() {
+    permissionStatusViewModel_.recheckWithoutPolling();
+    currentProfileViewModel_.refresh();
+    if (menu_)
+        buildMenu(*menu_);
+}
+
+void StatusItemController::buildMenu(QMenu& menu) {
+    menu.clear();
+    // clear() leaves the submenus of the last build behind.
+    for (QMenu* submenu : menu.findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+        delete submenu;
+    if (permissionStatusViewModel_.state() == AccessibilityPermissionState::granted)
+        buildGrantedItems(menu);
+    else
+        buildPermissionItems(menu);
+    buildTail(menu);
+    assignTargets(menu);
+}
+
+void StatusItemController::buildGrantedItems(QMenu& menu) {
+    const auto& current = currentProfileViewModel_.currentProfileName().value();
+    const auto& suggested = currentProfileViewModel_.suggestedProfileName().value();
+    addInfo(menu, "Current Display Setup");
+    addInfo(menu, current     ? qs(*current)
+                  : suggested ? qs(*suggested)
+                              : QString("No matched display setup yet"));
+    if (const auto& explanation = currentProfileViewModel_.matchExplanation().value())
+        addInfo(menu, qs(*explanation));
+    if (currentProfileViewModel_.requiresConfirmation().value())
+        addItem(menu, "Confirm Suggested Setup", "confirmSuggestedProfile");
+    menu.addSeparator();
+    addItem(menu, QString::fromUtf8("Save Layout\u2026"), "saveCurrentLayout");
+
+    std::optional<Uuid> matchedID;
+    try {
+        matchedID = capturePopoverController_.captureService().matchedProfileID();
+    } catch (const std::exception&) {
+        matchedID.reset();
+    }
+    if (matchedID) {
+        const std::vector<SavedLayout> layouts = layoutsOrNone(profileStore_, *matchedID);
+        if (!layouts.empty()) {
+            QMenu* update = addSubmenu(menu, "Update Layout");
+            for (const SavedLayout& layout : layouts)
+                addLayoutItem(*update, layout, qs(layout.name), "quickUpdateLayout");
+        }
+    }
+    menu.addSeparator();
+
+    if (!matchedID) {
+        addInfo(menu, "No Display Setup Matched");
+        return;
+    }
+    const std::vector<SavedLayout> layouts = layoutsOrNone(profileStore_, *matchedID);
+    std::vector<MonitorProfile> profiles;
+    try {
+        profiles = profileStore_.loadProfiles();
+    } catch (const std::exception&) {
+        profiles.clear();
+    }
+    std::optional<Uuid> defaultLayoutID;
+    for (const MonitorProfile& profile : profiles)
+        if (profile.id == *matchedID) {
+            defaultLayoutID = profileStore_.resolvedDefaultLayoutID(profile);
+            break;
+        }
+
+    if (layouts.empty()) {
+        addInfo(menu, "No Saved Layouts");
+    } else {
+        addInfo(menu, "Restore Layout");
+        const auto& shortcuts = shortcutManager_.layoutShortcuts().value();
+        for (const SavedLayout& layout : layouts) {
+            QString title = qs(layout.name);
+            if (defaultLayoutID == layout.id)
+                title += " (auto)";
+            QAction* item = addLayoutItem(menu, layout, title, "restoreLayout");
+            if (auto shortcut = shortcuts.find(layout.id); shortcut != shortcuts.end())
+                item->setShortcut(keyEquivalent(shortcut->second));
+        }
+    }
+
+    std::vector<std::pair<const MonitorProfile*, std::vector<SavedLayout>>> others;
+    for (const MonitorProfile& profile : profiles) {
+        if (profile.id == *matchedID)
+            continue;
+        std::vector<SavedLayout> otherLayouts = layoutsOrNone(profileStore_, profile.id);
+        if (!otherLayouts.empty())
+            others.emplace_back(&profile, std::move(otherLayouts));
+    }
+    if (others.empty())
+        return;
+    QMenu* otherSetups = addSubmenu(menu, "Other Display Setups");
+    for (const auto& [profile, otherLayouts] : others) {
+        QMenu* setup = addSubmenu(*otherSetups, qs(profile->name));
+        for (const SavedLayout& layout : otherLayouts)
+            addLayoutItem(*setup, layout, qs(layout.name), "restoreLayout");
+    }
+}
+
+void StatusItemController::buildPermissionItems(QMenu& menu) {
+    const bool denied = permissionStatusViewModel_.state() == AccessibilityPermissionState::denied;
+    addInfo(menu, denied ? "Accessibility access is required" : "Checking Accessibility permission");
+    addItem(menu, "Open Accessibility Settings", "openAccessibilitySettings",
+            QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    addItem(menu, "Recheck Permission", "recheckPermission", QKeySequence(Qt::CTRL | Qt::Key_R));
+}
+
+void StatusItemController::buildTail(QMenu& menu) {
+    menu.addSeparator();
+    addItem(menu, QString::fromUtf8("Settings\u2026"), "openSettings",
+            QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    menu.addSeparator();
+    addInfo(menu, betaLabel(environment_.versionString))->setObjectName("betaLabel");
+    addItem(menu, "Quit Virelo", "quit", QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+
+void StatusItemController::assignTargets(QMenu& menu) {
+    for (QAction* item : menu.actions()) {
+        if (QMenu* submenu = item->menu())
+            assignTargets(*submenu);
+        const QString selector = item->property(selectorProperty).toString();
+        if (selector.isEmpty())
+            continue;
+        QObject::connect(item, &QAction::triggered, item,
+                         [this, item, selector] { perform(selector, *item); });
+    }
+}
+
+void StatusItemController::perform(const QString& actionName, QAction& sender) {
+    if (actionName == "openSettings")
+        openSettings();
+    else if (actionName == "openAccessibilitySettings")
+        openAccessibilitySettings();
+    else if (actionName == "recheckPermission")
+        recheckPermission();
+    else if (actionName == "saveCurrentLayout")
+        saveCurrentLayout();
+    else if (actionName == "quickUpdateLayout")
+        quickUpdateLayout(sender);
+    else if (actionName == "restoreLayout")
+        restoreLayout(sender);
+    else if (actionName == "confirmSuggestedProfile")
+        confirmSuggestedProfile();
+    else if (actionName == "quit")
+        quit();
+}
+
+void StatusItemController::openSettings() {
+    if (environment_.openSettings)
+        environment_.openSettings();
+}
+
+void StatusItemController::openAccessibilitySettings() {
+    if (environment_.openAccessibilitySettings)
+        environment_.openAccessibilitySettings();
+}
+
+void StatusItemController::recheckPermission() {
+    permissionStatusViewModel_.recheck();
+    currentProfileViewModel_.refresh();
+}
+
+void StatusItemController::saveCurrentLayout() {
+    capturePopoverController_.toggleSavePopover(statusItem_.geometry());
+}
+
+void StatusItemController::quickUpdateLayout(const QAction& sender) {
+    const std::optional<SavedLayout> layout = representedLayout(sender);
+    if (!layout)
+        return;
+    capturePopoverController_.updateLayout(qs(layout->name), layout->profileID);
+    rebuildMenu();
+}
+
+void StatusItemController::restoreLayout(const QAction& sender) {
+    permissionStatusViewModel_.refresh();
+    const std::optional<SavedLayout> layout = representedLayout(sender);
+    if (!layout)
+        return;
+    const RestoreResult result = restoreService_.restore(*layout);
+    restoreDebugStore_.record(*layout, result, RestoreTriggerSource::menuBar, loop_.systemNow());
+    showRestoreFeedback(result);
+    rebuildMenu();
+}
+
+void StatusItemController::confirmSuggestedProfile() {
+    currentProfileViewModel_.confirmSuggestedProfile();
+}
+
+void StatusItemController::quit() {
+    if (environment_.quit)
+        environment_.quit();
+}
+
+void StatusItemController::showRestoreFeedback(const RestoreResult& result) {
+    const std::uint64_t token = ++feedbackToken_;
+    const char16_t* symbol = result.isFullSuccess()      ? u"checkmark.circle.fill"
+                             : result.isPartialSuccess() ? u"exclamationmark.triangle.fill"
+                                                         : u"xmark.circle";
+    QIcon image = environment_.loadImage(symbol);
+    if (!image.isNull()) {
+        image.setIsMask(true);
+        statusItem_.setIcon(image);
+        title_.clear();
+    }
+    feedbackReset_ = loop_.after(feedbackDuration, [self = self_, token] {
+        if (*self && (*self)->feedbackToken_ == token)
+            (*self)->configureButton();
+    });
+}
+
+QString StatusItemController::betaLabel(const std::optional<std::string>& versionString) {
+    if (!versionString || versionString->empty())
+        return QString::fromUtf8("Beta \u2014 free during beta");
+    return QString::fromUtf8("Beta v") + qs(*versionString) + QString::fromUtf8(" \u2014 free during beta");
+}
+
+QKeySequence StatusItemController::keyEquivalent(const KeyCombo& combo) {
+    const QString name = qs(combo.keyName()).toLower();
+    if (name.size() != 1)
+        return {};
+    int key = 0;
+    switch (name.front().unicode()) {
+    case u'\u2190':
+        key = Qt::Key_Left;
+        break;
+    case u'\u2192':
+        key = Qt::Key_Right;
+        break;
+    case u'\u2193':
+        key = Qt::Key_Down;
+        break;
+    case u'\u2191':
+        key = Qt::Key_Up;
+        break;
+    default:
+        // Qt names a printable key by its upper-case character.
+        key = name.front().toUpper().unicode();
+    }
+    Qt::KeyboardModifiers modifiers;
+    const KeyCombo::ModifierSet set = combo.modifiers();
+    if (set.contains(KeyCombo::ModifierSet::control))
+        modifiers |= Qt::ControlModifier;
+    if (set.contains(KeyCombo::ModifierSet::option))
+        modifiers |= Qt::AltModifier;
+    if (set.contains(KeyCombo::ModifierSet::shift))
+        modifiers |= Qt::ShiftModifier;
+    if (set.contains(KeyCombo::ModifierSet::command))
+        modifiers |= Qt::MetaModifier;
+    return QKeySequence(QKeyCombination(modifiers, Qt::Key(key)));
+}
+
+} // namespace virelo
