@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Virelo/data/SavedLayout.h"
+#include "Virelo/engine/RestoreDebugStore.h"
 #include "Virelo/engine/RestoreResult.h"
 #include "Virelo/engine/RestoreService.h"
 #include "Virelo/foundation/EventLoop.h"

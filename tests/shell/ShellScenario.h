@@ -8,6 +8,7 @@
 #include "Virelo/engine/AXWindowSnapshotProvider.h"
 #include "Virelo/engine/CaptureService.h"
 #include "Virelo/engine/PermissionStatusViewModel.h"
+#include "Virelo/engine/RestoreDebugStore.h"
 #include "Virelo/engine/RestoreService.h"
 #include "Virelo/engine/WindowListProvider.h"
 #include "Virelo/engine/WindowMover.h"
