@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Virelo/data/KeyCombo.h"
+#include "Virelo/platform/KeyEventMonitors.h"
+
+#include <QWidget>
+#include <functional>
+
+namespace virelo {
+
+// Receives the key presses of a recorder while it records. It draws nothing and lets clicks
+// through; it takes the keyboard focus when it appears.
+class RecordingKeyView : public QWidget {
+    Q_OBJECT
+public:
+    explicit RecordingKeyView(QWidget* parent = nullptr);
+
+    std::function<void(const KeyCombo&)> onCapture;
+    std::function<void()> onCancel;
+
+    // True when the press is taken: Escape (whatever the modifiers) cancels, a key with a modifier
+    // is captured. A key without modifiers is left to go its normal way.
+    bool handleKeyEquivalent(const KeyEvent& event);
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+};
+
+} // namespace virelo
