@@ -1,0 +1,123 @@
+#include "Virelo/settings/CaptureSettingsView.h"
+
+#include "Virelo/data/ProfileStore.h"
+#include "Virelo/foundation/Text.h"
+#include "Virelo/settings/CaptureSheet.h"
+#include "Virelo/settings/ProminentButton.h"
+#include "Virelo/ui/Style.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace virelo {
+
+CaptureSettingsView::CaptureSettingsView(CaptureService captureService, ProfileStore& profileStore,
+                                         std::optional<Uuid> currentProfileID, std::function<void()> onSaved,
+                                         QWidget* parent)
+    : QWidget(parent), captureService_(std::move(captureService)), profileStore_(profileStore),
+      currentProfileID_(currentProfileID), onSaved_(std::move(onSaved)) {
+    setObjectName(QStringLiteral("captureSettingsView"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* heading = new QLabel(QStringLiteral("Save Layout"), this);
+    heading->setFont(style::font(FontRole::headline));
+    column->addWidget(heading);
+    auto* explanation = new QLabel(
+        QStringLiteral("Save the current window arrangement as a named layout for this display setup."),
+        this);
+    explanation->setWordWrap(true);
+    style::setSecondary(*explanation);
+    column->addWidget(explanation);
+    auto* open = new QPushButton(QStringLiteral("Save Current Layout"), this);
+    open->setObjectName(QStringLiteral("saveCurrentLayoutButton"));
+    open->setAutoDefault(false);
+    makeProminent(*open);
+    column->addWidget(open, 0, Qt::AlignLeft);
+    connect(open, &QPushButton::clicked, this, [this] { setShowCaptureSheet(true); });
+
+    sheet_ = new CaptureSheet(this);
+    connect(&sheet_->nameField(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        layoutName_ = text;
+        redrawSheet();
+    });
+    connect(&sheet_->cancelButton(), &QPushButton::clicked, this, [this] {
+        setShowCaptureSheet(false);
+        setLayoutName({});
+    });
+    connect(&sheet_->saveButton(), &QPushButton::clicked, this, [this] {
+        saveLayout();
+        setShowCaptureSheet(false);
+        setLayoutName({});
+    });
+    // Escape or the window's close button: the sheet goes, the typed name stays.
+    connect(sheet_, &QDialog::finished, this, [this] { showCaptureSheet_ = false; });
+}
+
+void CaptureSettingsView::setCurrentProfileID(std::optional<Uuid> id) {
+    currentProfileID_ = id;
+    if (showCaptureSheet_)
+        redrawSheet();
+}
+
+void CaptureSettingsView::setShowCaptureSheet(bool shown) {
+    if (shown == showCaptureSheet_)
+        return;
+    showCaptureSheet_ = shown;
+    if (shown) {
+        redrawSheet();
+        sheet_->open();
+        sheet_->nameField().setFocus(Qt::OtherFocusReason);
+    } else {
+        sheet_->hide();
+    }
+}
+
+void CaptureSettingsView::setLayoutName(const QString& name) {
+    layoutName_ = name;
+    redrawSheet();
+}
+
+std::vector<std::string> CaptureSettingsView::existingLayoutNames() const {
+    std::vector<std::string> names;
+    if (!currentProfileID_)
+        return names;
+    try {
+        for (const auto& layout : profileStore_.layouts(*currentProfileID_))
+            names.push_back(layout.name);
+    } catch (...) {
+        names.clear();
+    }
+    return names;
+}
+
+bool CaptureSettingsView::isDuplicateName() const {
+    std::string typed = text::lowercased(text::trimmed(layoutName_.toStdString()));
+    for (const auto& name : existingLayoutNames())
+        if (text::lowercased(name) == typed)
+            return true;
+    return false;
+}
+
+void CaptureSettingsView::saveLayout() {
+    try {
+        Uuid profileID = captureService_.resolveCaptureProfileID();
+        captureService_.captureLayout(layoutName_.toStdString(), SavedLayoutKind::appSpecific, profileID);
+    } catch (...) {
+        return;
+    }
+    if (onSaved_)
+        onSaved_();
+}
+
+void CaptureSettingsView::redrawSheet() {
+    if (sheet_->nameField().text() != layoutName_)
+        sheet_->nameField().setText(layoutName_);
+    // The duplicate test reads the store; a hidden sheet has nothing to show.
+    if (showCaptureSheet_)
+        sheet_->showName(isDuplicateName(), text::trimmed(layoutName_.toStdString()).empty());
+}
+
+} // namespace virelo

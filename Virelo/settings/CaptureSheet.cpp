@@ -1,0 +1,66 @@
+#include "Virelo/settings/CaptureSheet.h"
+
+#include "Virelo/settings/ProminentButton.h"
+#include "Virelo/ui/Style.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace virelo {
+
+namespace {
+QLabel* caption(const QString& text, QWidget* parent) {
+    auto* result = new QLabel(text, parent);
+    result->setFont(style::font(FontRole::caption));
+    style::setSecondary(*result);
+    return result;
+}
+} // namespace
+
+CaptureSheet::CaptureSheet(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("captureSheet"));
+    setWindowTitle(QStringLiteral("Save Layout"));
+    setWindowModality(Qt::WindowModal);
+    setFixedWidth(300);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+    column->setSizeConstraint(QLayout::SetMinAndMaxSize);
+
+    auto* title = new QLabel(QStringLiteral("Save Layout"), this);
+    title->setFont(style::font(FontRole::headline));
+    column->addWidget(title);
+    nameField_ = new QLineEdit(this);
+    nameField_->setObjectName(QStringLiteral("layoutNameField"));
+    nameField_->setPlaceholderText(QStringLiteral("Layout name"));
+    column->addWidget(nameField_);
+    column->addWidget(caption(QStringLiteral("New layouts are saved as app-aware layouts."), this));
+    replacesLabel_ = caption(QStringLiteral("Replaces existing layout"), this);
+    replacesLabel_->setObjectName(QStringLiteral("replacesExistingLabel"));
+    column->addWidget(replacesLabel_);
+
+    auto* buttons = new QHBoxLayout;
+    cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton_->setAutoDefault(false);
+    buttons->addWidget(cancelButton_);
+    buttons->addStretch(1);
+    saveButton_ = new QPushButton(this);
+    saveButton_->setObjectName(QStringLiteral("saveLayoutButton"));
+    // Return in the dialog presses it, and does nothing while it is disabled.
+    saveButton_->setDefault(true);
+    buttons->addWidget(saveButton_);
+    column->addLayout(buttons);
+    showName(false, true);
+}
+
+void CaptureSheet::showName(bool isDuplicate, bool isBlank) {
+    replacesLabel_->setVisible(isDuplicate);
+    saveButton_->setText(isDuplicate ? QStringLiteral("Update Layout") : QStringLiteral("Save Layout"));
+    makeProminent(*saveButton_, isDuplicate ? style::orange() : QColor());
+    saveButton_->setEnabled(!isBlank);
+}
+
+} // namespace virelo

@@ -1,0 +1,116 @@
+#include "Virelo/settings/LayoutManagementSection.h"
+
+#include "Virelo/settings/LayoutRowView.h"
+#include "tests/settings/LayoutsPaneFixture.h"
+
+using namespace virelo;
+
+namespace {
+
+class LayoutManagementSectionTest : public virelo::testing::LayoutsPaneFixture {
+protected:
+    LayoutManagementSectionModel model(std::optional<std::string> current) {
+        return LayoutManagementSectionModel(profileStore.loadProfiles(), std::move(current), &profileStore,
+                                            &shortcutManager, nullptr, nullptr);
+    }
+    std::unique_ptr<LayoutManagementSection> show(std::optional<std::string> current) {
+        auto section = std::make_unique<LayoutManagementSection>(model(std::move(current)));
+        section->resize(600, 800);
+        section->show();
+        settle();
+        return section;
+    }
+    // Each card's header texts, "open"/"closed" for other cards, then its rows' names.
+    static std::vector<std::string> cards(const QWidget& section) {
+        std::vector<std::string> out;
+        for (auto* card : section.findChildren<QWidget*>()) {
+            bool current = card->objectName() == "currentSectionCard";
+            if (!current && card->objectName() != "otherSectionCard")
+                continue;
+            std::string line = current ? "current" : "other";
+            for (auto* label : card->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+                line += " | " + label->text().toStdString();
+            if (auto* header = card->findChild<QWidget*>(QStringLiteral("sectionHeader")))
+                for (auto* label : header->findChildren<QLabel*>())
+                    if (!label->text().isEmpty())
+                        line += " | " + label->text().toStdString();
+            for (auto* row : card->findChildren<QWidget*>(QStringLiteral("layoutRow")))
+                line += " | row " + static_cast<LayoutRowView*>(row)->row().name;
+            out.push_back(line);
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(LayoutManagementSectionTest, WithoutSectionsOnlyTheTitleTheIntroductionAndTheEmptyLineShow) {
+    profile("Empty", here());
+    auto section = show("Empty");
+    EXPECT_TRUE(find(*section, "noSavedLayouts")->isVisible());
+    EXPECT_TRUE(cards(*section).empty());
+    QStringList texts;
+    for (auto* label : section->findChildren<QLabel*>())
+        if (label->isVisible())
+            texts << label->text();
+    EXPECT_EQ(texts, (QStringList{"Saved Layouts",
+                                  "Layouts are your primary saved items. Virelo uses the saved display setup "
+                                  "metadata in the background to choose the best match.",
+                                  "No saved layouts yet."}));
+}
+
+TEST_F(LayoutManagementSectionTest, CardsShowTheFirstCurrentSectionOpenAndEveryOtherClosed) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> current;
+        std::vector<std::string> expected;
+    };
+    Uuid desk = profile("Desk");
+    layout(desk, "Work");
+    Uuid deskTwin = profile("Desk");
+    layout(deskTwin, "Twin");
+    layout(profile("Laptop"), "Travel");
+    const std::vector<Case> cases = {
+        {"no current setup",
+         std::nullopt,
+         {"other | Desk | Other saved display setup", "other | Desk | Other saved display setup",
+          "other | Laptop | Other saved display setup"}},
+        {"two current sections: only the first shows",
+         "Desk",
+         {"current | Current Display Setup | Layouts matched to the display setup Virelo sees right now. | "
+          "row Work",
+          "other | Laptop | Other saved display setup"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto section = show(c.current);
+        EXPECT_EQ(cards(*section), c.expected);
+        EXPECT_FALSE(find(*section, "noSavedLayouts")->isVisible());
+    }
+}
+
+TEST_F(LayoutManagementSectionTest, HeadersToggleTheirOwnCardAndANewBlockStartsClosed) {
+    Uuid laptop = profile("Laptop");
+    layout(laptop, "Travel");
+    Uuid studio = profile("Studio");
+    layout(studio, "Record");
+    auto section = show(std::nullopt);
+    auto headers = section->findChildren<QWidget*>(QStringLiteral("sectionHeader"));
+    ASSERT_EQ(headers.size(), 2);
+    click(headers[0], {headers[0]->width() - 2, 2});
+    EXPECT_EQ(cards(*section),
+              (std::vector<std::string>{"other | Laptop | Other saved display setup | row Travel",
+                                        "other | Studio | Other saved display setup"}));
+    // Rows in other cards lead with their setup's name.
+    EXPECT_EQ(section->rowView(section->model().sections()[0].rows[0].id)->badgeTexts().front(), "Laptop");
+
+    section->setModel(model(std::nullopt));
+    settle();
+    EXPECT_EQ(section->expandedOtherProfiles(), std::set<Uuid>{laptop});
+
+    headers = section->findChildren<QWidget*>(QStringLiteral("sectionHeader"));
+    click(headers[0]);
+    EXPECT_TRUE(section->expandedOtherProfiles().empty());
+    section->toggleExpanded(studio);
+    EXPECT_EQ(show(std::nullopt)->expandedOtherProfiles(), std::set<Uuid>{});
+}
