@@ -19,6 +19,30 @@ TEST(Edid, RecordedBlockGivesVendorModelAndSerial) {
     EXPECT_EQ(parseEdid(readHexFixture("lg-1600x900.edid.hex")), (EdidIdentity{0x1E6D, 0x5B0B, 0}));
 }
 
+TEST(Edid, BlankNumericSerialFallsBackToTheProductSerialDescriptor) {
+    // Two units of one model: 01 01 01 01 in the serial bytes, the real serial only as text.
+    auto a = readHexFixture("twin-a.edid.hex");
+    auto b = readHexFixture("twin-b.edid.hex");
+    auto first = parseEdid(a);
+    auto second = parseEdid(b);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->modelNumber, second->modelNumber);
+    EXPECT_NE(first->serialNumber, second->serialNumber) << "the texts differ in their last character";
+    // Stored in saved setups, so the number must never change: FNV-1a of "H4ZR300123".
+    EXPECT_EQ(first->serialNumber, 0xF448D0D2u);
+    EXPECT_EQ(parseEdid(readHexFixture("twin-zero-serial.edid.hex"))->serialNumber, first->serialNumber)
+        << "0 is as blank as 0x01010101";
+
+    // A descriptor of blanks says nothing.
+    auto blank = a;
+    std::fill(blank.begin() + 72 + 5, blank.begin() + 72 + 18, 0x20);
+    std::uint8_t sum = 0;
+    for (int i = 0; i < 127; ++i)
+        sum = static_cast<std::uint8_t>(sum + blank[i]);
+    blank[127] = static_cast<std::uint8_t>(256 - sum);
+    EXPECT_EQ(parseEdid(blank)->serialNumber, 0u);
+}
+
 TEST(Edid, DamagedDataGivesNothing) {
     auto edid = readHexFixture("dell-u2415.edid.hex");
     struct Case {
