@@ -45,7 +45,9 @@ std::vector<WindowInfo> WindowListProvider::currentWindows() const {
         window.ownerPID = processIdentifier(description.ownerPID);
         if (window.ownerPID)
             if (auto application = workspace_->runningApplication(*window.ownerPID))
-                window.bundleIdentifier = application->bundleIdentifier;
+                window.bundleIdentifier = description.ownerBundleIdentifier
+                                              ? description.ownerBundleIdentifier
+                                              : application->bundleIdentifier;
 
         // Written so that a NaN side also leaves the window out.
         if (!(window.frame.width >= minimumSide) || !(window.frame.height >= minimumSide))

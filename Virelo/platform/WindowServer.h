@@ -28,6 +28,9 @@ struct WindowDescription {
     std::optional<std::string> name{};          // the window title
     std::optional<bool> isOnScreen{};
     std::optional<std::int64_t> ownerPID{}; // as reported; may lie outside the range of a process id
+    // The application the window itself names, where one process shows windows of several
+    // applications; absent when the window names none, and then its process's identifier counts.
+    std::optional<std::string> ownerBundleIdentifier{};
 
     bool operator==(const WindowDescription&) const = default;
 };

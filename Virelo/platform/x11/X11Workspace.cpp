@@ -14,7 +14,7 @@ std::optional<RunningApplication> X11Workspace::runningApplication(std::int32_t 
     if (!connection_.isAlive())
         return std::nullopt;
     // Front to back, so the identity comes from the application's frontmost window.
-    for (const auto& window : connection_.clientWindows().all({.applicationIds = true})) {
+    for (const auto& window : clientWindows_.all({.applicationIds = true})) {
         if (window.pid != processIdentifier)
             continue;
         auto identity = applications_.identify(window);
@@ -27,13 +27,13 @@ std::vector<RunningApplication> X11Workspace::runningApplications() const {
     std::vector<RunningApplication> out{self_};
     if (!connection_.isAlive())
         return out;
-    for (const auto& window : connection_.clientWindows().all({.applicationIds = true})) {
-        if (!window.pid || std::any_of(out.begin(), out.end(), [&](const RunningApplication& app) {
-                return app.processIdentifier == *window.pid;
-            }))
+    for (const auto& window : clientWindows_.all({.applicationIds = true})) {
+        if (!window.pid || *window.pid == self_.processIdentifier)
             continue;
         auto identity = applications_.identify(window);
-        out.push_back(RunningApplication{*window.pid, identity.identifier, identity.name});
+        RunningApplication application{*window.pid, identity.identifier, identity.name};
+        if (std::find(out.begin(), out.end(), application) == out.end())
+            out.push_back(std::move(application));
     }
     return out;
 }
