@@ -72,6 +72,12 @@ RestoreResult RestoreService::restore(const SavedLayout& layout) {
 
     std::vector<std::string> errors;
     std::int64_t succeeded = 0;
+    // The pairs moved, in the order of the moves, for the check that they got there.
+    struct Moved {
+        const MatchedPair* pair;
+        bool overflow;
+    };
+    std::vector<Moved> moved;
     for (const MatchedPair& pair : pairs) {
         if (isInPlace(pair)) {
             ++succeeded;
@@ -84,9 +90,10 @@ RestoreResult RestoreService::restore(const SavedLayout& layout) {
         }
         const WindowMoveOutcome outcome =
             windowMover_->moveWindow(*pid, pair.savedEntry, pair.windowInfo, pair.translatedFrame);
-        if (outcome.isMoved())
+        if (outcome.isMoved()) {
             ++succeeded;
-        else
+            moved.push_back({&pair, false});
+        } else
             errors.push_back(pair.windowInfo.appName + ": " + outcome.message);
     }
 
@@ -98,8 +105,24 @@ RestoreResult RestoreService::restore(const SavedLayout& layout) {
             continue;
         const WindowMoveOutcome outcome =
             windowMover_->moveWindow(*pid, pair.savedEntry, pair.windowInfo, pair.translatedFrame);
-        if (!outcome.isMoved())
+        if (outcome.isMoved())
+            moved.push_back({&pair, true});
+        else
             errors.push_back(pair.windowInfo.appName + ": overflow cluster move failed: " + outcome.message);
+    }
+
+    // A move accepted is not yet a window where it belongs: a window manager may refuse it.
+    const std::vector<std::optional<std::string>> arrivals = windowMover_->confirmMoves();
+    for (std::size_t i = 0; i < arrivals.size() && i < moved.size(); ++i) {
+        if (!arrivals[i])
+            continue;
+        const MatchedPair& pair = *moved[i].pair;
+        if (moved[i].overflow) {
+            errors.push_back(pair.windowInfo.appName + ": overflow cluster move failed: " + *arrivals[i]);
+        } else {
+            --succeeded;
+            errors.push_back(pair.windowInfo.appName + ": " + *arrivals[i]);
+        }
     }
 
     const auto p = static_cast<std::int64_t>(pairs.size());

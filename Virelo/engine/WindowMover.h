@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Virelo/engine/WindowMoving.h"
+#include "Virelo/engine/WindowTargetSelection.h"
 #include "Virelo/platform/Accessibility.h"
 
 #include <cstddef>
@@ -10,25 +11,16 @@
 
 namespace virelo {
 
-// One window of the application as read through Accessibility for one move.
-struct AXWindowCandidate {
-    AXElement element;
-    std::optional<Rect> frame{}; // absent when the position or the size cannot be read
-    std::string title{};         // empty when it cannot be read
-    std::optional<std::string> role{};
-    std::optional<std::string> subrole{};
-
-    bool operator==(const AXWindowCandidate&) const = default;
-};
-
 // Moves a window through the Accessibility elements of its application: finds the element that
-// is the live window, sets its position, then its size. Stateless: every call reads the
-// application anew.
+// is the live window and sets its position and size as one change. Every call reads the
+// application anew; what it keeps is the list of moves that confirmMoves() checks.
 class WindowMover final : public WindowMoving {
 public:
     // Constants of the nearest-frame rule of the target selection.
-    static constexpr double nearestFrameScoreLimit = 160;
-    static constexpr double nearestFrameLead = 24;
+    static constexpr double nearestFrameScoreLimit = WindowTargetSelection::nearestFrameScoreLimit;
+    static constexpr double nearestFrameLead = WindowTargetSelection::nearestFrameLead;
+    // How long confirmMoves() waits for the windows to get to their targets.
+    static constexpr double arrivalTimeout = 1.0;
 
     // accessibility must outlive the mover and its copies.
     explicit WindowMover(Accessibility& accessibility) : accessibility_(&accessibility) {}
@@ -38,16 +30,18 @@ public:
 
     WindowMoveOutcome moveWindow(std::int32_t pid, const SavedLayoutEntry& entry, const WindowInfo& window,
                                  const Rect& target) override;
+    std::vector<std::optional<std::string>> confirmMoves() override;
 
-    // The index of the candidate that is the live window, or nothing when no rule decides.
-    // Pure: reads only its arguments.
     static std::optional<std::size_t> selectTarget(const std::vector<AXWindowCandidate>& candidates,
                                                    const SavedLayoutEntry& entry, const WindowInfo& window,
-                                                   double tolerance);
-    // Why selectTarget decided nothing, in twelve " | "-separated parts.
+                                                   double tolerance) {
+        return WindowTargetSelection::select(candidates, entry, window, tolerance);
+    }
     static std::string selectionFailureMessage(const std::vector<AXWindowCandidate>& candidates,
                                                const SavedLayoutEntry& entry, const WindowInfo& window,
-                                               double tolerance);
+                                               double tolerance) {
+        return WindowTargetSelection::failureMessage(candidates, entry, window, tolerance);
+    }
 
     // "x,y wxh", each rounded half away from zero; width and height as magnitudes. Never fails:
     // a non-finite value reads "nan", "inf" or "-inf".
@@ -58,7 +52,13 @@ public:
 private:
     std::vector<AXWindowCandidate> readCandidates(const AXValue::List& windows) const;
 
+    struct Move {
+        AXFrameTarget target;
+        std::string title; // of the live window, for the text of a move that did not arrive
+    };
+
     Accessibility* accessibility_;
+    std::vector<Move> moves_; // reported as moved since the last confirmMoves()
     double frameMatchTolerance_ = 2.0;
     double coordinateSanityLimit_ = 20000;
 };

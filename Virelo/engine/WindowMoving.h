@@ -5,7 +5,9 @@
 #include "Virelo/foundation/Rect.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace virelo {
 
@@ -31,6 +33,11 @@ public:
     // window it was paired with; target is applied unchanged (x and y as the window's position).
     virtual WindowMoveOutcome moveWindow(std::int32_t pid, const SavedLayoutEntry& entry,
                                          const WindowInfo& window, const Rect& target) = 0;
+    // Checks the moves answered as moved since the last call against where the windows went,
+    // waiting a little for them to get there: one answer per such move, in the order they were
+    // made, holding the failure text of a window that did not arrive. An answer left out, or an
+    // empty list, means arrived. The default checks nothing.
+    virtual std::vector<std::optional<std::string>> confirmMoves() { return {}; }
 };
 
 } // namespace virelo

@@ -148,6 +148,34 @@ struct AXCopyResult {
     bool operator==(const AXCopyResult&) const = default;
 };
 
+// What setting a window's position and size together answers: the code of each part. A position
+// applied before the size was refused stays applied.
+struct AXFrameResult {
+    AXError position = AXError::success;
+    AXError size = AXError::success;
+    bool operator==(const AXFrameResult&) const = default;
+};
+
+// A window and the frame it was sent to.
+struct AXFrameTarget {
+    AXElement window;
+    AXPoint position;
+    AXSize size;
+};
+
+// Where a window went after a move, as far as the implementation can watch it.
+struct AXArrival {
+    enum class State {
+        unobserved, // nothing tells where it went; taken as arrived
+        arrived,    // at its target, as close as the window can take the size
+        stopped,    // still elsewhere at the deadline
+        gone,       // closed before it got there
+    };
+    State state = State::unobserved;
+    AXPoint position{}; // where it stands, when stopped
+    AXSize size{};
+};
+
 // The options of the trust check; the one key callers pass is axTrustedCheckOptionPrompt.
 using AXTrustOptions = std::map<std::string, bool, std::less<>>;
 inline constexpr std::string_view axTrustedCheckOptionPrompt = "AXTrustedCheckOptionPrompt";
@@ -182,6 +210,24 @@ public:
     virtual AXCopyResult copyAttributeValue(const AXElement& element, std::string_view attribute) = 0;
     virtual AXError setAttributeValue(const AXElement& element, std::string_view attribute,
                                       const AXValue& value) = 0;
+
+    // Sets "AXPosition" and "AXSize" of a window as one change where the implementation can; the
+    // default sets the position, then the size, whatever the position's code.
+    virtual AXFrameResult setFrame(const AXElement& window, AXPoint position, AXSize size) {
+        AXFrameResult result;
+        result.position = setAttributeValue(window, axattr::position, AXValue(position));
+        result.size = setAttributeValue(window, axattr::size, AXValue(size));
+        return result;
+    }
+
+    // Waits until each window stands at its target or timeoutSeconds have passed, and answers
+    // where each went, in the order given. The default watches nothing: every answer is
+    // unobserved, and nothing is read.
+    virtual std::vector<AXArrival> awaitFrames(const std::vector<AXFrameTarget>& targets,
+                                               double timeoutSeconds) {
+        (void)timeoutSeconds;
+        return std::vector<AXArrival>(targets.size());
+    }
 };
 
 } // namespace virelo

@@ -56,13 +56,26 @@ struct Move {
 // Moves succeed unless a failure text is scripted for the window.
 struct RecordingMover final : WindowMoving {
     std::map<std::int64_t, std::string> failures;
+    std::map<std::int64_t, std::string> refusals; // accepted, then not where they were sent
     std::vector<Move> moves;
+    std::vector<std::int64_t> unconfirmed;
     WindowMoveOutcome moveWindow(std::int32_t pid, const SavedLayoutEntry&, const WindowInfo& window,
                                  const Rect& target) override {
         moves.push_back({pid, window.id, target});
         if (auto failure = failures.find(window.id); failure != failures.end())
             return WindowMoveOutcome::failed(failure->second);
+        unconfirmed.push_back(window.id);
         return WindowMoveOutcome::moved();
+    }
+    std::vector<std::optional<std::string>> confirmMoves() override {
+        std::vector<std::optional<std::string>> out;
+        for (auto id : unconfirmed)
+            if (auto refusal = refusals.find(id); refusal != refusals.end())
+                out.push_back(refusal->second);
+            else
+                out.push_back(std::nullopt);
+        unconfirmed.clear();
+        return out;
     }
     std::vector<std::int64_t> movedWindows() const {
         std::vector<std::int64_t> out;
@@ -267,6 +280,31 @@ TEST_F(RestoreServiceTest, ExtraWindowFailuresAddLinesAfterThePairsWithoutChangi
                                      "Editor: overflow cluster move failed: boom"},
                                     0, 2));
     EXPECT_EQ(mover.movedWindows(), (std::vector<std::int64_t>{1, 3, 2}));
+}
+
+TEST_F(RestoreServiceTest, AMoveThatDoesNotArriveIsAMoveFailureAfterTheMoveLines) {
+    // Window 1 pairs by title; 2 and 5 go along as extra windows; 3 fails at once.
+    WindowInfo main = window(1, editor, "Editor", {0, 0, 800, 600});
+    main.title = "Main";
+    windows.windows = {main, window(2, editor, "Editor", {50, 50, 800, 600}),
+                       window(3, viewer, "Viewer", {0, 0, 640, 480}, 200),
+                       window(5, editor, "Editor", {70, 70, 800, 600})};
+    mover.failures = {{3, "second failed"}};
+    mover.refusals = {{1, "stayed"}, {5, "stayed too"}};
+    SavedLayoutEntry mainEntry = entry(editor, "Editor", {400, 300, 800, 600});
+    mainEntry.windowTitle = "Main";
+    const SavedLayout saved = layout({mainEntry, entry(viewer, "Viewer", {700, 0, 640, 480})});
+
+    const RestoreResult result = restore(saved);
+    EXPECT_EQ(result, RestoreResult(2, 0, 2,
+                                    {"Viewer: second failed", "Editor: stayed",
+                                     "Editor: overflow cluster move failed: stayed too"},
+                                    0, 2));
+    EXPECT_FALSE(result.isFullSuccess());
+
+    mover.refusals.clear();
+    mover.failures.clear();
+    EXPECT_TRUE(restore(saved).isFullSuccess()) << "every move arrived";
 }
 
 TEST_F(RestoreServiceTest, PairedWindowWithoutAProcessIsAMoveFailure) {

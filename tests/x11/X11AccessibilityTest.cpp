@@ -1,5 +1,6 @@
 #include "Virelo/platform/x11/X11Accessibility.h"
 
+#include "Virelo/platform/x11/X11ClientWindows.h"
 #include "Virelo/platform/x11/X11Connection.h"
 #include "support/TestDesktop.h"
 
@@ -31,7 +32,8 @@ protected:
         VIRELO_REQUIRE_TEST_DESKTOP();
         script = std::make_unique<DesktopScript>();
         connection = std::make_unique<X11Connection>(loop);
-        ax = std::make_unique<X11Accessibility>(*connection);
+        clientWindows = std::make_unique<X11ClientWindows>(*connection);
+        ax = std::make_unique<X11Accessibility>(*connection, *clientWindows);
     }
     void TearDown() override {
         for (auto window : created)
@@ -70,6 +72,7 @@ protected:
     PollEventLoop loop;
     std::unique_ptr<DesktopScript> script;
     std::unique_ptr<X11Connection> connection;
+    std::unique_ptr<X11ClientWindows> clientWindows;
     std::unique_ptr<X11Accessibility> ax;
     std::vector<xcb_window_t> created;
 };
@@ -110,7 +113,7 @@ TEST_F(X11AccessibilityTest, AnApplicationsWindowsAreItsClientWindowsFrontToBack
               AXError::invalidUIElement);
 }
 
-TEST_F(X11AccessibilityTest, SettingPositionThenSizeMovesTheOuterFrameMaximizedWindowsToo) {
+TEST_F(X11AccessibilityTest, SettingTheFrameMovesTheOuterFrameMaximizedWindowsToo) {
     ChildProcess xclock({"xclock", "-geometry", "200x200+100+600"});
     // Without _NET_WM_PID: its application is the process of its X client.
     ChildProcess xlogo({"xlogo", "-geometry", "150x150+400+700"});
@@ -141,10 +144,8 @@ TEST_F(X11AccessibilityTest, SettingPositionThenSizeMovesTheOuterFrameMaximizedW
                             {::getpid(), maximized, {2500, 300, 700, 500}}};
     for (const auto& c : cases) {
         auto element = windowElement(c.pid, c.window);
-        EXPECT_EQ(ax->setAttributeValue(element, axattr::position, AXPoint{c.target.x, c.target.y}),
-                  AXError::success);
-        EXPECT_EQ(ax->setAttributeValue(element, axattr::size, AXSize{c.target.width, c.target.height}),
-                  AXError::success);
+        EXPECT_EQ(ax->setFrame(element, {c.target.x, c.target.y}, {c.target.width, c.target.height}),
+                  (AXFrameResult{AXError::success, AXError::success}));
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.window);
@@ -155,6 +156,77 @@ TEST_F(X11AccessibilityTest, SettingPositionThenSizeMovesTheOuterFrameMaximizedW
     }
     auto states = script->states(maximized);
     EXPECT_EQ(std::count(states.begin(), states.end(), "_NET_WM_STATE_MAXIMIZED_HORZ"), 0);
+}
+
+TEST_F(X11AccessibilityTest, TheInvisibleMarginsOfAClientDecoratedWindowAreNoPartOfItsFrame) {
+    // As a GTK window with its own decorations and a shadow: no frame from the window manager.
+    xcb_window_t window = script->createWindow(300, 300, 400, 300, [&](xcb_window_t w) {
+        std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
+        script->setProperty(w, "_NET_WM_PID", XCB_ATOM_CARDINAL, 32, &pid, 1);
+        std::uint32_t margins[4] = {26, 26, 23, 29};
+        script->setProperty(w, "_GTK_FRAME_EXTENTS", XCB_ATOM_CARDINAL, 32, margins, 4);
+        std::uint32_t noDecorations[5] = {2, 0, 0, 0, 0};
+        script->setProperty(w, "_MOTIF_WM_HINTS", script->atom("_MOTIF_WM_HINTS"), 32, noDecorations, 5);
+    });
+    created.push_back(window);
+    ASSERT_TRUE(waitUntil(loop, [&] { return !script->cardinals(window, "_NET_FRAME_EXTENTS").empty(); }));
+    ASSERT_EQ(script->cardinals(window, "_NET_FRAME_EXTENTS"), (std::vector<std::uint32_t>{0, 0, 0, 0}));
+    auto element = windowElement(::getpid(), window);
+    Rect client = script->outerFrame(window);
+    EXPECT_EQ(axFrame(element), (Rect{client.x + 26, client.y + 23, 400 - 52, 300 - 52}));
+
+    // Against the top-left screen edge, where only the visible frame fits.
+    Rect target{0, 0, 500, 350};
+    EXPECT_EQ(ax->setFrame(element, {target.x, target.y}, {target.width, target.height}),
+              (AXFrameResult{AXError::success, AXError::success}));
+    EXPECT_EQ(
+        ax->awaitFrames({{element, {target.x, target.y}, {target.width, target.height}}}, 5).at(0).state,
+        AXArrival::State::arrived);
+    EXPECT_EQ(script->outerFrame(window), (Rect{-26, -23, 552, 402}));
+    EXPECT_EQ(axFrame(element), target);
+}
+
+TEST_F(X11AccessibilityTest, ArrivalsTellWhereEachWindowWent) {
+    xcb_window_t moved = ownWindow(100, 100);
+    xcb_window_t left = ownWindow(500, 100);
+    xcb_window_t closing = ownWindow(900, 100);
+    // Its client area cannot shrink below 300x200.
+    xcb_window_t limited = script->createWindow(100, 500, 300, 200, [&](xcb_window_t w) {
+        std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
+        script->setProperty(w, "_NET_WM_PID", XCB_ATOM_CARDINAL, 32, &pid, 1);
+        std::uint32_t hints[18] = {16 | 32, 0, 0, 0, 0, 300, 200, 300, 200};
+        script->setProperty(w, "WM_NORMAL_HINTS", XCB_ATOM_WM_SIZE_HINTS, 32, hints, 18);
+    });
+    created.push_back(limited);
+    ASSERT_TRUE(
+        waitUntil(loop, [&] { return script->cardinals(limited, "_NET_FRAME_EXTENTS").size() == 4; }));
+
+    Rect leftFrame = script->outerFrame(left);
+    Rect limitedFrame = script->outerFrame(limited);
+    std::vector<AXFrameTarget> targets{
+        {windowElement(::getpid(), moved), {1200, 600}, {500, 400}},
+        // Sent nowhere, so it stays where it is.
+        {windowElement(::getpid(), left), {700, 700}, {leftFrame.width, leftFrame.height}},
+        {windowElement(::getpid(), closing), {10, 10}, {300, 300}},
+        {windowElement(::getpid(), limited),
+         {400, 650},
+         {limitedFrame.width - 100, limitedFrame.height - 80}},
+    };
+    for (std::size_t i : {0u, 3u})
+        ASSERT_EQ(ax->setFrame(targets[i].window, targets[i].position, targets[i].size),
+                  (AXFrameResult{AXError::success, AXError::success}));
+    script->destroyWindow(closing);
+    created.erase(std::find(created.begin(), created.end(), closing));
+
+    auto arrivals = ax->awaitFrames(targets, 0.5);
+    ASSERT_EQ(arrivals.size(), 4u);
+    EXPECT_EQ(arrivals[0].state, AXArrival::State::arrived);
+    EXPECT_EQ(arrivals[1].state, AXArrival::State::stopped);
+    EXPECT_EQ(arrivals[1].position, (AXPoint{leftFrame.x, leftFrame.y}));
+    EXPECT_EQ(arrivals[1].size, (AXSize{leftFrame.width, leftFrame.height}));
+    EXPECT_EQ(arrivals[2].state, AXArrival::State::gone);
+    EXPECT_EQ(arrivals[3].state, AXArrival::State::arrived) << "as small as its hints let it be";
+    EXPECT_TRUE(within(script->outerFrame(moved), {1200, 600, 500, 400}, 0));
 }
 
 TEST_F(X11AccessibilityTest, APositionSetAloneStillMovesTheWindow) {
@@ -249,7 +321,8 @@ TEST(X11AccessibilityPrivateServer, TrustNeedsAnEwmhWindowManagerAndMovesWorkWit
     PrivateXServer server;
     PollEventLoop loop;
     X11Connection connection(loop, server.display().c_str());
-    X11Accessibility ax(connection);
+    X11ClientWindows clientWindows(connection);
+    X11Accessibility ax(connection, clientWindows);
     DesktopScript script(server.display().c_str());
     EXPECT_FALSE(ax.isProcessTrusted());
     EXPECT_FALSE(ax.isProcessTrusted({{std::string(axTrustedCheckOptionPrompt), true}}));

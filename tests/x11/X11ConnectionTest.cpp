@@ -2,6 +2,7 @@
 
 #include "Virelo/platform/x11/X11Accessibility.h"
 #include "Virelo/platform/x11/X11Applications.h"
+#include "Virelo/platform/x11/X11ClientWindows.h"
 #include "Virelo/platform/x11/X11Platform.h"
 #include "Virelo/platform/x11/X11Screens.h"
 #include "Virelo/platform/x11/X11WindowServer.h"
@@ -23,10 +24,12 @@ TEST(X11ConnectionTest, WhenTheServerDiesEveryCallAnswersItsFailureValue) {
     PollEventLoop loop;
     X11Connection connection(loop, server.display().c_str());
     X11Applications applications;
-    X11Screens screens(connection);
-    X11WindowServer windowServer(connection, applications);
-    X11Workspace workspace(connection, applications, {::getpid(), "com.zarnel.virelo", "Virelo"});
-    X11Accessibility ax(connection);
+    X11ClientWindows clientWindows(connection);
+    X11Screens screens(connection, clientWindows);
+    X11WindowServer windowServer(connection, clientWindows, applications);
+    X11Workspace workspace(connection, clientWindows, applications,
+                           {::getpid(), "com.zarnel.virelo", "Virelo"});
+    X11Accessibility ax(connection, clientWindows);
     bool lost = false;
     auto subscription = connection.subscribeConnectionLost([&] { lost = true; });
 
@@ -86,7 +89,8 @@ TEST(X11ConnectionTest, AnElementCallThatFindsTheServerGoneAnswersApiDisabled) {
         PrivateXServer server;
         PollEventLoop loop;
         X11Connection connection(loop, server.display().c_str());
-        X11Accessibility ax(connection);
+        X11ClientWindows clientWindows(connection);
+        X11Accessibility ax(connection, clientWindows);
         DesktopScript script(server.display().c_str());
         AXElement window{AXElement::Kind::window, ::getpid(), script.createWindow(10, 10, 100, 100)};
         ASSERT_EQ(c.run(ax, window), AXError::success);

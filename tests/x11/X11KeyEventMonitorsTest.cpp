@@ -1,5 +1,6 @@
 #include "Virelo/platform/x11/X11KeyEventMonitors.h"
 
+#include "Virelo/platform/x11/X11ClientWindows.h"
 #include "Virelo/platform/x11/X11Connection.h"
 #include "support/TestDesktop.h"
 
@@ -20,7 +21,8 @@ protected:
         VIRELO_REQUIRE_TEST_DESKTOP();
         script = std::make_unique<DesktopScript>();
         connection = std::make_unique<X11Connection>(loop);
-        monitors = std::make_unique<X11KeyEventMonitors>(*connection, ::getpid());
+        clientWindows = std::make_unique<X11ClientWindows>(*connection);
+        monitors = std::make_unique<X11KeyEventMonitors>(*connection, *clientWindows, ::getpid());
         auto added =
             monitors->addSystemWideKeyDownMonitor([this](const KeyEvent& e) { events.push_back(e); });
         ASSERT_TRUE(added);
@@ -46,6 +48,7 @@ protected:
     PollEventLoop loop;
     std::unique_ptr<DesktopScript> script;
     std::unique_ptr<X11Connection> connection;
+    std::unique_ptr<X11ClientWindows> clientWindows;
     std::unique_ptr<X11KeyEventMonitors> monitors;
     KeyMonitorToken token;
     std::vector<KeyEvent> events;
@@ -132,7 +135,8 @@ TEST(X11KeyEventMonitorsPrivateServer, ARepeatEndsWhenAHandlerRemovesTheMonitorO
     PrivateXServer server;
     PollEventLoop loop;
     X11Connection connection(loop, server.display().c_str());
-    X11KeyEventMonitors monitors(connection, ::getpid());
+    X11ClientWindows clientWindows(connection);
+    X11KeyEventMonitors monitors(connection, clientWindows, ::getpid());
     auto onServer = [&](std::vector<std::string> argv) {
         argv.insert(argv.begin(), {"env", "DISPLAY=" + server.display()});
         return runProgram(argv);

@@ -1,5 +1,6 @@
 #include "Virelo/platform/x11/X11NotificationCenter.h"
 
+#include "Virelo/platform/x11/X11ClientWindows.h"
 #include "Virelo/platform/x11/X11Connection.h"
 #include "Virelo/platform/x11/X11Screens.h"
 #include "support/TestDesktop.h"
@@ -40,7 +41,8 @@ TEST_F(X11NotificationCenterTest, SwitchingAnOutputOffAndOnChangesTheScreenParam
     int changes = 0, wakes = 0;
     auto token = center->addObserver(notifications::screenParametersChanged, loop, [&] { ++changes; });
     center->addObserver(notifications::didWake, loop, [&] { ++wakes; });
-    X11Screens screens(*connection);
+    X11ClientWindows clientWindows(*connection);
+    X11Screens screens(*connection, clientWindows);
 
     switchRightMonitor(false);
     ASSERT_TRUE(waitUntil(loop, [&] { return changes > 0; }));

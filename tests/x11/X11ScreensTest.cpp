@@ -1,5 +1,6 @@
 #include "Virelo/platform/x11/X11Screens.h"
 
+#include "Virelo/platform/x11/X11ClientWindows.h"
 #include "Virelo/platform/x11/X11Connection.h"
 #include "support/TestDesktop.h"
 
@@ -19,7 +20,8 @@ protected:
         VIRELO_REQUIRE_TEST_DESKTOP();
         script = std::make_unique<DesktopScript>();
         connection = std::make_unique<X11Connection>(loop);
-        screens = std::make_unique<X11Screens>(*connection);
+        clientWindows = std::make_unique<X11ClientWindows>(*connection);
+        screens = std::make_unique<X11Screens>(*connection, *clientWindows);
         left = script->outputNamed("DUMMY0");
         right = script->outputNamed("DUMMY1");
         ASSERT_NE(left, 0u);
@@ -46,6 +48,7 @@ protected:
     PollEventLoop loop;
     std::unique_ptr<DesktopScript> script;
     std::unique_ptr<X11Connection> connection;
+    std::unique_ptr<X11ClientWindows> clientWindows;
     std::unique_ptr<X11Screens> screens;
     std::uint32_t left = 0, right = 0;
     std::vector<xcb_window_t> created;

@@ -1,6 +1,7 @@
 #include "Virelo/platform/x11/X11WindowServer.h"
 
 #include "Virelo/platform/x11/X11Applications.h"
+#include "Virelo/platform/x11/X11ClientWindows.h"
 #include "Virelo/platform/x11/X11Connection.h"
 #include "support/TestDesktop.h"
 
@@ -19,7 +20,8 @@ protected:
         VIRELO_REQUIRE_TEST_DESKTOP();
         script = std::make_unique<DesktopScript>();
         connection = std::make_unique<X11Connection>(loop);
-        windowServer = std::make_unique<X11WindowServer>(*connection, applications);
+        clientWindows = std::make_unique<X11ClientWindows>(*connection);
+        windowServer = std::make_unique<X11WindowServer>(*connection, *clientWindows, applications);
     }
     void TearDown() override {
         for (auto window : created)
@@ -53,6 +55,7 @@ protected:
     X11Applications applications;
     std::unique_ptr<DesktopScript> script;
     std::unique_ptr<X11Connection> connection;
+    std::unique_ptr<X11ClientWindows> clientWindows;
     std::unique_ptr<X11WindowServer> windowServer;
     std::vector<xcb_window_t> created;
 };
@@ -115,7 +118,7 @@ TEST_F(X11WindowServerTest, ListsClientWindowsFrontToBackWithTitlesPidsAndOuterF
     EXPECT_EQ(*ownWindow->bounds->height, 200.0 + extents[2] + extents[3]);
 }
 
-TEST_F(X11WindowServerTest, LeavesOutDesktopDockHiddenAndOtherDesktopsWindows) {
+TEST_F(X11WindowServerTest, LeavesOutDesktopDockHiddenAndUnmappedWindowsButNotMappedOnesOfOtherDesktops) {
     auto typed = [&](const char* type) {
         return [this, type](xcb_window_t w) {
             xcb_atom_t atom = script->atom(type);
@@ -126,8 +129,10 @@ TEST_F(X11WindowServerTest, LeavesOutDesktopDockHiddenAndOtherDesktopsWindows) {
     xcb_window_t dock = scriptWindow("dock", 0, 1100, typed("_NET_WM_WINDOW_TYPE_DOCK"));
     xcb_window_t hidden = scriptWindow("hidden", 300, 300);
     xcb_window_t shown = scriptWindow("shown", 600, 300);
-    // Still mapped, as window managers that keep other desktops' windows mapped leave them.
+    // Still mapped, as a window manager with a desktop on each monitor keeps them: on screen.
     xcb_window_t elsewhere = scriptWindow("elsewhere", 900, 300);
+    // Sent to another desktop by the window manager, which unmaps it.
+    xcb_window_t away = scriptWindow("away", 900, 600);
     xcb_window_t sticky = scriptWindow("sticky", 1200, 300);
     ASSERT_TRUE(waitUntil(loop, [&] {
         return !script->cardinals(elsewhere, "_NET_WM_DESKTOP").empty() &&
@@ -137,16 +142,16 @@ TEST_F(X11WindowServerTest, LeavesOutDesktopDockHiddenAndOtherDesktopsWindows) {
     script->setProperty(elsewhere, "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL, 32, &otherDesktop, 1);
     script->setProperty(sticky, "_NET_WM_DESKTOP", XCB_ATOM_CARDINAL, 32, &allDesktops, 1);
     ASSERT_EQ(runProgram({"xdotool", "windowminimize", "--sync", std::to_string(hidden)}), 0);
+    ASSERT_EQ(runProgram({"wmctrl", "-i", "-r", std::to_string(away), "-t", "1"}), 0);
 
     std::vector<WindowDescription> list;
     ASSERT_TRUE(waitUntil(loop, [&] {
         auto states = script->states(hidden);
         list = windowServer->onScreenWindows();
-        return find(list, shown) && find(list, sticky) &&
+        return find(list, shown) && find(list, sticky) && find(list, elsewhere) && !find(list, away) &&
                std::count(states.begin(), states.end(), "_NET_WM_STATE_HIDDEN");
     }));
     ASSERT_EQ(script->cardinals(script->root(), "_NET_CURRENT_DESKTOP"), std::vector<std::uint32_t>{0});
-    EXPECT_EQ(find(list, elsewhere), nullptr);
     auto clients = script->clientList();
     ASSERT_TRUE(std::count(clients.begin(), clients.end(), desktop) &&
                 std::count(clients.begin(), clients.end(), dock))

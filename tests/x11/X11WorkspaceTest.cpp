@@ -1,6 +1,7 @@
 #include "Virelo/platform/x11/X11Workspace.h"
 
 #include "Virelo/platform/x11/X11Applications.h"
+#include "Virelo/platform/x11/X11ClientWindows.h"
 #include "Virelo/platform/x11/X11Connection.h"
 #include "support/TestDesktop.h"
 
@@ -26,9 +27,10 @@ TEST(X11WorkspaceTest, ApplicationsAreTheOwnersOfClientWindowsNamedByTheirIdsAnd
     PollEventLoop loop;
     DesktopScript script;
     X11Connection connection(loop);
+    X11ClientWindows clientWindows(connection);
     X11Applications applications(DesktopEntries({folder, "/usr/share/applications"}, "C"));
     RunningApplication self{::getpid(), "com.zarnel.virelo", "Virelo"};
-    X11Workspace workspace(connection, applications, self);
+    X11Workspace workspace(connection, clientWindows, applications, self);
 
     ChildProcess xterm({"xterm", "-geometry", "40x10+100+100"});
     ChildProcess xclock({"xclock", "-geometry", "100x100+600+100"});

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
-#include <thread>
+#include <map>
 
 namespace virelo {
 
@@ -50,8 +50,8 @@ bool X11Accessibility::windowManagerSupports(std::string_view hint, bool now) co
         manager = check.get().cardinals();
         hints = supported.get().cardinals();
     } else {
-        manager = x.clientWindows().rootProperty("_NET_SUPPORTING_WM_CHECK").cardinals();
-        hints = x.clientWindows().rootProperty("_NET_SUPPORTED").cardinals();
+        manager = clientWindows_.rootProperty("_NET_SUPPORTING_WM_CHECK").cardinals();
+        hints = clientWindows_.rootProperty("_NET_SUPPORTED").cardinals();
     }
     x.scheduleDispatch();
     if (manager.empty() || manager[0] == XCB_WINDOW_NONE)
@@ -68,13 +68,7 @@ bool X11Accessibility::windowManagerSupports(std::string_view hint, bool now) co
     return !self.empty() && self[0] == manager[0];
 }
 
-X11Accessibility::~X11Accessibility() {
-    *alive_ = false;
-    sendPendingPosition();
-}
-
 bool X11Accessibility::isProcessTrusted() {
-    sendPendingPosition();
     return connection_.isAlive() && windowManagerSupports("_NET_CLIENT_LIST", true);
 }
 
@@ -92,14 +86,13 @@ AXElement X11Accessibility::applicationElement(std::int32_t pid) {
 }
 
 std::optional<std::uint32_t> X11Accessibility::activeWindow() const {
-    auto active = connection_.clientWindows().rootProperty("_NET_ACTIVE_WINDOW").cardinals();
+    auto active = clientWindows_.rootProperty("_NET_ACTIVE_WINDOW").cardinals();
     if (active.empty() || active[0] == XCB_WINDOW_NONE)
         return std::nullopt;
     return active[0];
 }
 
 AXCopyResult X11Accessibility::copyAttributeValue(const AXElement& element, std::string_view attribute) {
-    sendPendingPosition();
     if (!connection_.isAlive())
         return {AXError::apiDisabled, std::nullopt};
     AXCopyResult result{AXError::illegalArgument, std::nullopt};
@@ -126,7 +119,7 @@ AXCopyResult X11Accessibility::readSystemWide(std::string_view attribute) {
     auto active = activeWindow();
     if (!active)
         return {AXError::noValue, std::nullopt};
-    auto window = connection_.clientWindows().one(*active, {});
+    auto window = clientWindows_.one(*active, {});
     if (!window.exists || !window.pid)
         return {AXError::noValue, std::nullopt};
     return {AXError::success, AXValue(applicationElement(*window.pid))};
@@ -136,7 +129,7 @@ AXCopyResult X11Accessibility::readApplication(std::int32_t pid, std::string_vie
     const X11Connection& x = connection_;
     if (attribute != axattr::windows && attribute != axattr::focusedWindow && attribute != axattr::role)
         return {AXError::attributeUnsupported, std::nullopt};
-    auto windows = x.clientWindows().all({});
+    auto windows = clientWindows_.all({});
     AXValue::List list;
     for (const auto& window : windows)
         if (window.pid == pid && !window.hasType(x.atom("_NET_WM_WINDOW_TYPE_DESKTOP")) &&
@@ -162,8 +155,8 @@ AXCopyResult X11Accessibility::readWindow(const AXElement& element, std::string_
         return {AXError::invalidUIElement, std::nullopt};
     bool wantsTitle = attribute == axattr::title;
     bool wantsGeometry = attribute == axattr::position || attribute == axattr::size;
-    auto window = x.clientWindows().one(static_cast<xcb_window_t>(element.windowId),
-                                        {.title = wantsTitle, .geometry = wantsGeometry});
+    auto window = clientWindows_.one(static_cast<xcb_window_t>(element.windowId),
+                                     {.title = wantsTitle, .geometry = wantsGeometry});
     if (!window.exists || window.pid != element.pid)
         return {AXError::invalidUIElement, std::nullopt};
     Rect frame = window.outerFrame();
@@ -189,48 +182,65 @@ AXCopyResult X11Accessibility::readWindow(const AXElement& element, std::string_
 
 AXError X11Accessibility::setAttributeValue(const AXElement& element, std::string_view attribute,
                                             const AXValue& value) {
-    AXError result = setWindowFrame(element, attribute, value);
+    bool isPosition = attribute == axattr::position;
+    bool isSize = attribute == axattr::size;
+    AXError result = AXError::attributeUnsupported;
+    if (!connection_.isAlive()) {
+        result = AXError::apiDisabled;
+    } else if (element.kind == AXElement::Kind::window && (isPosition || isSize)) {
+        auto point = isPosition ? value.point() : std::nullopt;
+        auto size = isSize ? value.size() : std::nullopt;
+        if (isPosition && (!point || !carriable(point->x) || !carriable(point->y)))
+            result = AXError::illegalArgument;
+        else if (isSize && (!size || !carriable(size->width) || !carriable(size->height)))
+            result = AXError::illegalArgument;
+        else if (auto window = movableWindow(element); auto* error = std::get_if<AXError>(&window))
+            result = *error;
+        else
+            result = move(std::get<ClientWindow>(window), point, size);
+    }
     // As for reads: a server found gone during the call is no vanished window.
     return connection_.isAlive() ? result : AXError::apiDisabled;
 }
 
-AXError X11Accessibility::setWindowFrame(const AXElement& element, std::string_view attribute,
-                                         const AXValue& value) {
-    const X11Connection& x = connection_;
-    if (!x.isAlive())
-        return AXError::apiDisabled;
-    bool isPosition = attribute == axattr::position;
-    bool isSize = attribute == axattr::size;
-    if (element.kind != AXElement::Kind::window || (!isPosition && !isSize))
-        return AXError::attributeUnsupported;
-    auto point = isPosition ? value.point() : std::nullopt;
-    auto size = isSize ? value.size() : std::nullopt;
-    if (isPosition && (!point || !carriable(point->x) || !carriable(point->y)))
-        return AXError::illegalArgument;
-    if (isSize && (!size || !carriable(size->width) || !carriable(size->height)))
-        return AXError::illegalArgument;
-    if (element.windowId <= 0 || element.windowId > 0xFFFFFFFF)
-        return AXError::invalidUIElement;
-    if (pending_ && (!isSize || pending_->window != element.windowId))
-        sendPendingPosition();
-    auto window = x.clientWindows().one(static_cast<xcb_window_t>(element.windowId), {});
-    if (!window.exists || window.pid != element.pid)
-        return AXError::invalidUIElement;
-    return move(window, point, size, true);
+AXFrameResult X11Accessibility::setFrame(const AXElement& element, AXPoint position, AXSize size) {
+    if (!connection_.isAlive())
+        return {AXError::apiDisabled, AXError::apiDisabled};
+    if (element.kind != AXElement::Kind::window)
+        return {AXError::attributeUnsupported, AXError::attributeUnsupported};
+    bool positionFits = carriable(position.x) && carriable(position.y);
+    bool sizeFits = carriable(size.width) && carriable(size.height);
+    AXFrameResult result{positionFits ? AXError::success : AXError::illegalArgument,
+                         sizeFits ? AXError::success : AXError::illegalArgument};
+    if (!positionFits && !sizeFits)
+        return result;
+    auto window = movableWindow(element);
+    AXError sent = AXError::success;
+    if (auto* error = std::get_if<AXError>(&window))
+        sent = *error;
+    else
+        sent = move(std::get<ClientWindow>(window), positionFits ? std::optional(position) : std::nullopt,
+                    sizeFits ? std::optional(size) : std::nullopt);
+    if (!connection_.isAlive())
+        sent = AXError::apiDisabled;
+    if (positionFits)
+        result.position = sent;
+    if (sizeFits)
+        result.size = sent;
+    return result;
 }
 
-void X11Accessibility::sendPendingPosition() {
-    if (!pending_)
-        return;
-    PendingPosition position = *pending_;
-    pending_.reset();
-    auto window = connection_.clientWindows().one(position.window, {});
-    if (window.exists)
-        move(window, position.origin, std::nullopt, false);
+std::variant<ClientWindow, AXError> X11Accessibility::movableWindow(const AXElement& element) {
+    if (element.windowId <= 0 || element.windowId > 0xFFFFFFFF)
+        return AXError::invalidUIElement;
+    auto window = clientWindows_.one(static_cast<xcb_window_t>(element.windowId), {});
+    if (!window.exists || window.pid != element.pid)
+        return AXError::invalidUIElement;
+    return window;
 }
 
 AXError X11Accessibility::move(const ClientWindow& window, std::optional<AXPoint> origin,
-                               std::optional<AXSize> size, bool mayDefer) {
+                               std::optional<AXSize> size) {
     const X11Connection& x = connection_;
     xcb_connection_t* c = x.get();
     auto sendToRoot = [&](xcb_atom_t type, std::array<std::uint32_t, 5> data) {
@@ -247,6 +257,10 @@ AXError X11Accessibility::move(const ClientWindow& window, std::optional<AXPoint
     };
     constexpr std::uint32_t sourcePager = 2; // a tool acting for the user, which the window manager obeys
     constexpr std::uint32_t stateRemove = 0;
+    auto coordinate = [](double value) {
+        return static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(value)));
+    };
+    auto side = [](double value) { return static_cast<std::uint32_t>(std::max(1L, std::lround(value))); };
 
     if (windowManagerSupports("_NET_MOVERESIZE_WINDOW", false)) {
         // Window managers ignore moves of maximized and full-screen windows.
@@ -262,75 +276,183 @@ AXError X11Accessibility::move(const ClientWindow& window, std::optional<AXPoint
             sendToRoot(x.atom("_NET_WM_STATE"), {stateRemove, vertical, horizontal, sourcePager, 0});
             x.flush();
             // The decorations of a maximized window differ, and the client size we send depends on
-            // them: wait (briefly) until the window manager has restored the window and, as far as
-            // it changes them, its decorations, which may come a moment after the state.
+            // them: wait (briefly) for the events that tell the window manager has restored the
+            // window and, as far as it changes them, its decorations, which may come a moment after
+            // the state. The window's property events keep what the cache knows of it true.
             auto start = std::chrono::steady_clock::now();
-            auto waited = [&] { return std::chrono::steady_clock::now() - start; };
+            auto stateDeadline = start + std::chrono::milliseconds(250);
+            auto extentsDeadline = start + std::chrono::milliseconds(50);
             auto sameExtents = [&](const ClientWindow& w) {
-                return w.extents.left == window.extents.left && w.extents.right == window.extents.right &&
-                       w.extents.top == window.extents.top && w.extents.bottom == window.extents.bottom;
+                return w.extents == window.extents && w.margins == window.margins;
             };
-            do {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                x.clientWindows().forget(window.id);
-                current = x.clientWindows().one(window.id, {});
-            } while (
-                current.exists && waited() < std::chrono::milliseconds(250) &&
-                (constrained(current) || (sameExtents(current) && waited() < std::chrono::milliseconds(50))));
+            clientWindows_.forget(window.id);
+            current = clientWindows_.one(window.id, {});
+            while (current.exists && (constrained(current) || sameExtents(current))) {
+                auto now = std::chrono::steady_clock::now();
+                if (now >= stateDeadline || (!constrained(current) && now >= extentsDeadline))
+                    break;
+                x.awaitEvents(constrained(current) ? stateDeadline : extentsDeadline);
+                current = clientWindows_.one(window.id, {});
+            }
             if (!current.exists)
                 return AXError::invalidUIElement;
         }
 
-        if (origin && !size && mayDefer) {
-            // The size usually follows at once: both then go to the window manager as one request.
-            pending_ = PendingPosition{current.id, *origin};
-            x.loop().post([alive = alive_, this] {
-                if (*alive)
-                    sendPendingPosition();
-            });
-            return AXError::success;
-        }
-        if (size && pending_ && pending_->window == current.id) {
-            origin = pending_->origin;
-            pending_.reset();
-        }
-
-        // NorthWest gravity: x and y place the outer frame; width and height are the client's.
+        // NorthWest gravity: x and y place the window manager's frame; width and height are the
+        // client's. The invisible margins belong to the client, outside the visible frame.
+        const FrameExtents& e = current.extents;
+        const FrameExtents& m = current.margins;
         constexpr std::uint32_t northWest = 1;
         std::uint32_t flags = northWest | (sourcePager << 12);
         std::uint32_t values[4] = {0, 0, 0, 0};
         if (origin) {
             flags |= (1u << 8) | (1u << 9);
-            values[0] = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(origin->x)));
-            values[1] = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(origin->y)));
+            values[0] = coordinate(origin->x - m.left);
+            values[1] = coordinate(origin->y - m.top);
         }
         if (size) {
             flags |= (1u << 10) | (1u << 11);
-            values[2] = static_cast<std::uint32_t>(
-                std::max(1L, std::lround(size->width - current.extents.left - current.extents.right)));
-            values[3] = static_cast<std::uint32_t>(
-                std::max(1L, std::lround(size->height - current.extents.top - current.extents.bottom)));
+            values[2] = side(size->width - e.left - e.right + m.left + m.right);
+            values[3] = side(size->height - e.top - e.bottom + m.top + m.bottom);
         }
         sendToRoot(x.atom("_NET_MOVERESIZE_WINDOW"), {flags, values[0], values[1], values[2], values[3]});
     } else {
-        // Without a window manager the window is its own outer frame.
+        // Without a window manager the window is its own frame, apart from its invisible margins.
+        const FrameExtents& m = window.margins;
         std::uint16_t mask = 0;
         std::uint32_t values[4];
         int count = 0;
         if (origin) {
             mask |= XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
-            values[count++] = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(origin->x)));
-            values[count++] = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(origin->y)));
+            values[count++] = coordinate(origin->x - m.left);
+            values[count++] = coordinate(origin->y - m.top);
         }
         if (size) {
             mask |= XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
-            values[count++] = static_cast<std::uint32_t>(std::max(1L, std::lround(size->width)));
-            values[count++] = static_cast<std::uint32_t>(std::max(1L, std::lround(size->height)));
+            values[count++] = side(size->width + m.left + m.right);
+            values[count++] = side(size->height + m.top + m.bottom);
         }
         xcb_configure_window(c, window.id, mask, values);
     }
-    x.clientWindows().forgetGeometry(window.id);
+    clientWindows_.forgetGeometry(window.id);
     return x.flush() ? AXError::success : AXError::cannotComplete;
+}
+
+namespace {
+
+// The size limits and resize steps of WM_NORMAL_HINTS, for the client area.
+struct SizeHints {
+    double minWidth = 1, minHeight = 1;
+    double maxWidth = 1e9, maxHeight = 1e9;
+    double widthStep = 1, heightStep = 1;
+
+    static SizeHints from(const std::vector<std::uint32_t>& v) {
+        SizeHints hints;
+        if (v.size() < 11)
+            return hints;
+        constexpr std::uint32_t minSize = 16, maxSize = 32, resizeSteps = 64;
+        auto positive = [](std::uint32_t value) {
+            return double(std::max<std::int32_t>(1, std::int32_t(value)));
+        };
+        if (v[0] & minSize) {
+            hints.minWidth = positive(v[5]);
+            hints.minHeight = positive(v[6]);
+        }
+        if (v[0] & maxSize) {
+            hints.maxWidth = positive(v[7]);
+            hints.maxHeight = positive(v[8]);
+        }
+        if (v[0] & resizeSteps) {
+            hints.widthStep = positive(v[9]);
+            hints.heightStep = positive(v[10]);
+        }
+        return hints;
+    }
+};
+
+// Whether a side of the client area is as near its target as the window lets it come.
+bool sideReached(double actual, double target, double minimum, double maximum, double step) {
+    double expected = std::clamp(target, minimum, std::max(minimum, maximum));
+    double off = std::abs(actual - expected);
+    return off <= 2 || off < step;
+}
+
+} // namespace
+
+std::vector<AXArrival> X11Accessibility::awaitFrames(const std::vector<AXFrameTarget>& targets,
+                                                     double timeoutSeconds) {
+    std::vector<AXArrival> arrivals(targets.size());
+    if (!connection_.isAlive())
+        return arrivals;
+    const X11Connection& x = connection_;
+    auto start = std::chrono::steady_clock::now();
+    auto deadline = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                std::chrono::duration<double>(std::max(0.0, timeoutSeconds)));
+
+    std::vector<std::size_t> open;
+    std::vector<PropertyRequest> hintRequests(targets.size());
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        std::int64_t id = targets[i].window.windowId;
+        if (targets[i].window.kind != AXElement::Kind::window || id <= 0 || id > 0xFFFFFFFF)
+            continue;
+        open.push_back(i);
+        hintRequests[i] = PropertyRequest(x, static_cast<xcb_window_t>(id), XCB_ATOM_WM_NORMAL_HINTS,
+                                          XCB_ATOM_WM_SIZE_HINTS, 18);
+    }
+    std::vector<SizeHints> hints(targets.size());
+    for (std::size_t i : open)
+        hints[i] = SizeHints::from(hintRequests[i].get().cardinals());
+
+    bool lastLook = false;
+    while (!open.empty()) {
+        // One batch: what the events left true comes from the cache, the rest in one round trip.
+        std::map<xcb_window_t, ClientWindow> known;
+        for (auto& window : clientWindows_.all({.geometry = true}))
+            known.emplace(window.id, std::move(window));
+        std::vector<std::size_t> still;
+        for (std::size_t i : open) {
+            const AXFrameTarget& target = targets[i];
+            AXArrival& arrival = arrivals[i];
+            auto found = known.find(static_cast<xcb_window_t>(target.window.windowId));
+            if (found == known.end()) {
+                arrival.state = AXArrival::State::gone;
+                continue;
+            }
+            const ClientWindow& window = found->second;
+            Rect frame = window.outerFrame();
+            arrival.position = {frame.x, frame.y};
+            arrival.size = {frame.width, frame.height};
+            double widthAround = frame.width - window.client.width;
+            double heightAround = frame.height - window.client.height;
+            const SizeHints& h = hints[i];
+            bool there = std::abs(frame.x - target.position.x) <= 2 &&
+                         std::abs(frame.y - target.position.y) <= 2 &&
+                         sideReached(window.client.width, target.size.width - widthAround, h.minWidth,
+                                     h.maxWidth, h.widthStep) &&
+                         sideReached(window.client.height, target.size.height - heightAround, h.minHeight,
+                                     h.maxHeight, h.heightStep);
+            arrival.state = there ? AXArrival::State::arrived : AXArrival::State::stopped;
+            if (!there)
+                still.push_back(i);
+        }
+        open = std::move(still);
+        if (open.empty() || lastLook || !x.isAlive())
+            break;
+        auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            lastLook = true;
+        } else if (x.awaitEvents(std::min(deadline, now + std::chrono::milliseconds(50)))) {
+            continue;
+        }
+        // A quiet spell, or the end: look at what the server has now, in case the window manager
+        // moved a frame without telling the client.
+        for (std::size_t i : open)
+            clientWindows_.forgetGeometry(static_cast<xcb_window_t>(targets[i].window.windowId));
+    }
+    x.scheduleDispatch();
+    if (!x.isAlive())
+        return std::vector<AXArrival>(targets.size());
+    return arrivals;
 }
 
 } // namespace virelo

@@ -17,7 +17,7 @@ struct Requests {
     PropertyRequest pid, wmClass, types, states, desktop, transient;
     PropertyRequest netName, wmName;
     PropertyRequest gtkId, kdeFile;
-    PropertyRequest extents;
+    PropertyRequest extents, margins;
     xcb_get_geometry_cookie_t geometry{};
     xcb_translate_coordinates_cookie_t position{};
     std::optional<xcb_res_query_client_ids_cookie_t> client;
@@ -41,6 +41,7 @@ Requests send(const X11Connection& x, xcb_window_t w, ClientWindowFields fields)
         r.kdeFile = PropertyRequest(x, w, x.atom("_KDE_NET_WM_DESKTOP_FILE"), x.atom("UTF8_STRING"), 256);
     }
     r.extents = PropertyRequest(x, w, x.atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
+    r.margins = PropertyRequest(x, w, x.atom("_GTK_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
     if (fields.geometry) {
         r.geometry = xcb_get_geometry(x.get(), w);
         r.position = xcb_translate_coordinates(x.get(), w, x.root(), 0, 0);
@@ -125,6 +126,8 @@ ClientWindow receive(const X11Connection& x, xcb_window_t w, Requests& r, Client
     }
     if (auto e = r.extents.get().cardinals(); e.size() >= 4)
         window.extents = {double(e[0]), double(e[1]), double(e[2]), double(e[3])};
+    if (auto e = r.margins.get().cardinals(); e.size() >= 4)
+        window.margins = {double(e[0]), double(e[1]), double(e[2]), double(e[3])};
     if (fields.geometry) {
         auto geometry = awaitReply(x.get(), xcb_get_geometry_reply, r.geometry);
         auto position = awaitReply(x.get(), xcb_translate_coordinates_reply, r.position);
@@ -157,6 +160,8 @@ void internWindowAtoms(const X11Connection& x) {
                    "_NET_WM_STATE",
                    "_NET_WM_DESKTOP",
                    "_NET_FRAME_EXTENTS",
+                   "_GTK_FRAME_EXTENTS",
+                   "WM_NORMAL_HINTS",
                    "_GTK_APPLICATION_ID",
                    "_KDE_NET_WM_DESKTOP_FILE",
                    "_NET_CURRENT_DESKTOP",
@@ -230,7 +235,7 @@ struct X11ClientWindows::State {
     }
 };
 
-X11ClientWindows::X11ClientWindows(const X11Connection& connection)
+X11ClientWindows::X11ClientWindows(X11Connection& connection)
     : connection_(connection), state_(std::make_unique<State>()) {
     State* state = state_.get();
     state->events = connection.observeEventsAtOnce([state, &connection](const xcb_generic_event_t& event) {
@@ -263,7 +268,8 @@ X11ClientWindows::X11ClientWindows(const X11Connection& connection)
                          atom != connection.atom("_NET_WM_WINDOW_TYPE") &&
                          atom != connection.atom("_NET_WM_STATE") &&
                          atom != connection.atom("_NET_WM_DESKTOP") &&
-                         atom != connection.atom("_NET_FRAME_EXTENTS"))
+                         atom != connection.atom("_NET_FRAME_EXTENTS") &&
+                         atom != connection.atom("_GTK_FRAME_EXTENTS"))
                     break; // nothing we keep
                 state->changed(property.window, event, part);
                 break;
@@ -306,7 +312,7 @@ void X11ClientWindows::begin() {
     if (!state_->rootSelected) {
         internWindowAtoms(x);
         state_->rootSelected = true;
-        const_cast<X11Connection&>(x).selectRootEvents(XCB_EVENT_MASK_PROPERTY_CHANGE);
+        connection_.selectRootEvents(XCB_EVENT_MASK_PROPERTY_CHANGE);
     }
     // What has arrived so far keeps the burst true.
     x.pumpEvents();

@@ -11,9 +11,12 @@
 
 namespace virelo {
 
-// Decoration sizes the window manager announces in _NET_FRAME_EXTENTS.
+// Widths of the four edges of a frame: the decorations a window manager announces in
+// _NET_FRAME_EXTENTS, or the invisible margins (shadows) a client-side-decorated window announces
+// in _GTK_FRAME_EXTENTS.
 struct FrameExtents {
     double left = 0, right = 0, top = 0, bottom = 0;
+    bool operator==(const FrameExtents&) const = default;
 };
 
 // One top-level client window as its properties and geometry describe it.
@@ -30,11 +33,13 @@ struct ClientWindow {
     bool transient = false;               // WM_TRANSIENT_FOR is set
     Rect client;                          // the client area in root coordinates (geometry field)
     FrameExtents extents;                 // always read
+    FrameExtents margins;                 // _GTK_FRAME_EXTENTS, always read
 
-    // The frame with decorations, as the user sees the window.
+    // The frame as the user sees the window: with the decorations, without the invisible margins.
     Rect outerFrame() const {
-        return {client.x - extents.left, client.y - extents.top, client.width + extents.left + extents.right,
-                client.height + extents.top + extents.bottom};
+        double left = extents.left - margins.left, right = extents.right - margins.right;
+        double top = extents.top - margins.top, bottom = extents.bottom - margins.bottom;
+        return {client.x - left, client.y - top, client.width + left + right, client.height + top + bottom};
     }
     bool hasType(xcb_atom_t type) const;
     bool hasState(xcb_atom_t state) const;
@@ -56,9 +61,12 @@ struct ClientWindowFields {
 // calls: until the event loop next runs, and at most 100 ms. Within a burst the events of the
 // windows keep it true: a destroyed window is gone at once, a changed property or geometry is read
 // again. A caller that needs what the server has this instant forgets the window first.
+//
+// One for each connection, owned beside it by whoever owns the connection and handed to every
+// reader; connection must outlive it.
 class X11ClientWindows {
 public:
-    explicit X11ClientWindows(const X11Connection& connection);
+    explicit X11ClientWindows(X11Connection& connection);
     ~X11ClientWindows();
     X11ClientWindows(const X11ClientWindows&) = delete;
     X11ClientWindows& operator=(const X11ClientWindows&) = delete;
@@ -84,7 +92,7 @@ private:
     void begin();
     std::vector<ClientWindow> read(const std::vector<xcb_window_t>& windows, ClientWindowFields fields);
 
-    const X11Connection& connection_;
+    X11Connection& connection_;
     std::unique_ptr<State> state_;
 };
 

@@ -1,8 +1,8 @@
 #include "Virelo/platform/x11/X11Connection.h"
 
-#include "Virelo/platform/x11/X11ClientWindows.h"
-
+#include <cmath>
 #include <cstring>
+#include <poll.h>
 #include <utility>
 #include <xcb/randr.h>
 #include <xcb/res.h>
@@ -11,7 +11,6 @@ namespace virelo {
 
 X11Connection::X11Connection(EventLoop& loop, const char* displayName)
     : loop_(loop), handlers_(std::make_shared<Handlers>()) {
-    clientWindows_ = std::make_unique<X11ClientWindows>(*this);
     int screenNumber = 0;
     connection_ = xcb_connect(displayName, &screenNumber);
     if (xcb_connection_has_error(connection_)) {
@@ -56,7 +55,6 @@ X11Connection::X11Connection(EventLoop& loop, const char* displayName)
 X11Connection::~X11Connection() {
     *alive_ = false;
     watch_.cancel();
-    clientWindows_.reset();
     pending_.clear();
     if (connection_)
         xcb_disconnect(connection_);
@@ -176,11 +174,28 @@ void X11Connection::pumpEvents() const {
         for (auto& [id, observer] : handlers_->atOnce)
             observer(*event);
         pending_.push_back(std::move(event));
+        ++eventsRead_;
         any = true;
     }
     if (any)
         scheduleDispatch();
     isAlive();
+}
+
+bool X11Connection::awaitEvents(std::chrono::steady_clock::time_point deadline) const {
+    if (!isAlive())
+        return false;
+    std::uint64_t before = eventsRead_;
+    pumpEvents();
+    if (eventsRead_ != before)
+        return true;
+    auto remaining = std::chrono::duration<double, std::milli>(deadline - std::chrono::steady_clock::now());
+    if (remaining.count() <= 0)
+        return false;
+    pollfd socket{xcb_get_file_descriptor(connection_), POLLIN, 0};
+    ::poll(&socket, 1, static_cast<int>(std::ceil(remaining.count())));
+    pumpEvents();
+    return eventsRead_ != before;
 }
 
 void X11Connection::dispatchEvents() const {

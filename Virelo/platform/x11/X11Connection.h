@@ -4,6 +4,7 @@
 #include "Virelo/foundation/Published.h"
 #include "Virelo/platform/x11/XcbReply.h"
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -16,8 +17,6 @@
 #include <xcb/xcb.h>
 
 namespace virelo {
-
-class X11ClientWindows;
 
 // The one connection to the X server that all of the X11 platform layer shares. The event loop
 // watches its socket; events are handed to the subscribed handlers in arrival order.
@@ -68,8 +67,10 @@ public:
     // next dispatch.
     void pumpEvents() const;
 
-    // What the layer knows of the client windows; one for the connection.
-    X11ClientWindows& clientWindows() const { return *clientWindows_; }
+    // Waits until the server has sent something or the deadline has passed, then reads it as
+    // pumpEvents() does; true when an event arrived. For a caller that must see a reaction to its
+    // own request before it goes on, without returning to the event loop.
+    bool awaitEvents(std::chrono::steady_clock::time_point deadline) const;
 
     // Adds to the events this client hears on the root window; every part that listens there asks
     // through here, since a client has one event mask per window.
@@ -109,7 +110,7 @@ private:
     };
     std::shared_ptr<Handlers> handlers_;
     mutable std::deque<XcbReply<xcb_generic_event_t>> pending_;
-    std::unique_ptr<X11ClientWindows> clientWindows_;
+    mutable std::uint64_t eventsRead_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

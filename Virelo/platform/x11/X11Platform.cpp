@@ -2,6 +2,7 @@
 
 #include "Virelo/platform/x11/X11Accessibility.h"
 #include "Virelo/platform/x11/X11Applications.h"
+#include "Virelo/platform/x11/X11ClientWindows.h"
 #include "Virelo/platform/x11/X11Connection.h"
 #include "Virelo/platform/x11/X11KeyEventMonitors.h"
 #include "Virelo/platform/x11/X11NotificationCenter.h"
@@ -13,11 +14,14 @@ namespace virelo {
 
 struct X11Platform::Parts {
     Parts(EventLoop& loop, RunningApplication self, const char* displayName)
-        : connection(loop, displayName), screens(connection), windowServer(connection, applications),
-          workspace(connection, applications, self), accessibility(connection),
-          keyEventMonitors(connection, self.processIdentifier), notificationCenter(connection) {}
+        : connection(loop, displayName), clientWindows(connection), screens(connection, clientWindows),
+          windowServer(connection, clientWindows, applications),
+          workspace(connection, clientWindows, applications, self), accessibility(connection, clientWindows),
+          keyEventMonitors(connection, clientWindows, self.processIdentifier),
+          notificationCenter(connection) {}
 
     X11Connection connection;
+    X11ClientWindows clientWindows;
     X11Applications applications;
     X11Screens screens;
     X11WindowServer windowServer;

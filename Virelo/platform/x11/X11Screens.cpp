@@ -109,7 +109,8 @@ std::vector<MonitorGeometry> readMonitors(const X11Connection& x) {
 
 } // namespace
 
-X11Screens::X11Screens(const X11Connection& connection) : connection_(connection) {
+X11Screens::X11Screens(const X11Connection& connection, X11ClientWindows& clientWindows)
+    : connection_(connection), clientWindows_(clientWindows) {
     if (auto randr = connection.randrFirstEvent()) {
         connection.selectRandrEvents();
         std::uint8_t first = *randr;
@@ -174,7 +175,7 @@ std::vector<ScreenDescription> X11Screens::screens() const {
         PropertyRequest strutPartial, strut;
     };
     std::vector<DockRequests> requests;
-    for (const auto& window : x.clientWindows().all({}))
+    for (const auto& window : clientWindows_.all({}))
         if (window.hasType(dockType))
             requests.push_back(
                 {PropertyRequest(x, window.id, x.atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL),
@@ -220,7 +221,7 @@ DisplayHardware X11Screens::displayHardware(std::uint32_t displayNumber) const {
     DisplayHardware hardware;
     if (!x.isAlive() || !x.randrFirstEvent())
         return hardware;
-    std::uint64_t burst = x.clientWindows().currentBurst();
+    std::uint64_t burst = clientWindows_.currentBurst();
     if (known_->burst != burst) {
         known_->burst = burst;
         known_->hardware.clear();

@@ -9,13 +9,15 @@
 
 namespace virelo {
 
+class X11ClientWindows;
 class X11Connection;
 
 // Screens of the X server: its RandR monitors in root coordinates, the primary monitor first.
 // Without RandR 1.5 the whole root window is one screen without a display number.
 class X11Screens final : public Screens {
 public:
-    explicit X11Screens(const X11Connection& connection);
+    // Both must outlive the screens.
+    X11Screens(const X11Connection& connection, X11ClientWindows& clientWindows);
 
     std::vector<ScreenDescription> screens() const override;
     // displayNumber is a RandR output id.
@@ -25,6 +27,7 @@ private:
     DisplayHardware readHardware(std::uint32_t displayNumber) const;
 
     const X11Connection& connection_;
+    X11ClientWindows& clientWindows_;
     // The hardware of the outputs asked for in this burst; RandR changes empty it.
     struct Known {
         std::uint64_t burst = 0;

@@ -9,8 +9,7 @@ std::vector<WindowDescription> X11WindowServer::onScreenWindows() const {
     const X11Connection& x = connection_;
     if (!x.isAlive())
         return {};
-    auto windows = x.clientWindows().all({.title = true, .geometry = true, .applicationIds = true});
-    auto desktop = x.clientWindows().rootProperty("_NET_CURRENT_DESKTOP").cardinals();
+    auto windows = clientWindows_.all({.title = true, .geometry = true, .applicationIds = true});
     x.scheduleDispatch();
 
     std::vector<WindowDescription> descriptions;
@@ -19,12 +18,11 @@ std::vector<WindowDescription> X11WindowServer::onScreenWindows() const {
             window.hasType(x.atom("_NET_WM_WINDOW_TYPE_DESKTOP")) ||
             window.hasType(x.atom("_NET_WM_WINDOW_TYPE_DOCK")))
             continue;
-        if (window.desktop && *window.desktop != 0xFFFFFFFF && !desktop.empty() &&
-            *window.desktop != desktop[0])
-            continue;
         WindowDescription description;
         description.number = static_cast<std::int64_t>(window.id);
-        description.ownerName = applications_.identify(window).name;
+        auto identity = applications_.identify(window);
+        description.ownerName = identity.name;
+        description.ownerBundleIdentifier = identity.identifier;
         Rect frame = window.outerFrame();
         description.bounds = WindowServerBounds{frame.x, frame.y, frame.width, frame.height};
         description.name = window.title;
