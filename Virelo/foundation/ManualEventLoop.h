@@ -1,10 +1,7 @@
 #pragma once
 
 #include "Virelo/foundation/EventLoop.h"
-
-#include <cstdint>
-#include <map>
-#include <vector>
+#include "Virelo/foundation/TimerQueue.h"
 
 namespace virelo {
 
@@ -31,26 +28,9 @@ public:
     std::size_t pendingCount() const;
 
 private:
-    struct Entry {
-        double due;
-        std::uint64_t sequence;
-        double interval; // > 0 for repeating timers
-        std::shared_ptr<ScheduleToken> token;
-        std::shared_ptr<std::function<void()>> fn;
-    };
-    struct Watch {
-        int fd;
-        std::shared_ptr<ScheduleToken> token;
-        std::shared_ptr<std::function<void()>> fn;
-    };
-
-    ScheduledHandle schedule(double delay, double interval, std::function<void()> fn);
-
     double now_ = 0;
     Date epoch_;
-    std::uint64_t nextSequence_ = 0;
-    std::vector<Entry> entries_;
-    std::vector<Watch> watches_;
+    TimerQueue queue_;
 };
 
 } // namespace virelo
