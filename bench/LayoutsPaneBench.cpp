@@ -1,0 +1,160 @@
+// One redraw of the layouts pane over a large data set: 10 display setups with 200 layouts of 15
+// entries between them, a shortcut for every layout, the first setup connected now. A redraw reads
+// the stores as the pane does (no cache) and rebuilds the cards; the time includes laying out and
+// painting the shown pane on the headless platform.
+#include "Virelo/data/CurrentProfileViewModel.h"
+#include "Virelo/data/DisplaySnapshotProvider.h"
+#include "Virelo/data/MonitorProfileMatcher.h"
+#include "Virelo/data/ProfileListViewModel.h"
+#include "Virelo/data/ProfileStore.h"
+#include "Virelo/data/SettingsStore.h"
+#include "Virelo/data/StoreMigration.h"
+#include "Virelo/engine/AXWindowSnapshotProvider.h"
+#include "Virelo/engine/CaptureService.h"
+#include "Virelo/engine/WindowListProvider.h"
+#include "Virelo/foundation/ManualEventLoop.h"
+#include "Virelo/platform/sim/SimulatedDesktop.h"
+#include "Virelo/settings/LayoutManagementSection.h"
+#include "Virelo/settings/ProfileSettingsView.h"
+#include "Virelo/shortcuts/ShortcutManager.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+using namespace virelo;
+
+namespace {
+
+constexpr int kSetups = 10;
+constexpr int kLayouts = 200;
+constexpr int kEntriesPerLayout = 15;
+
+SavedLayout makeLayout(const Uuid& profileID, int index) {
+    SavedLayout layout;
+    layout.id = Uuid::random();
+    layout.profileID = profileID;
+    layout.name = "Layout " + std::to_string(index);
+    layout.kind = index % 2 ? SavedLayoutKind::appSpecific : SavedLayoutKind::generic;
+    layout.savedDisplays = std::vector<SavedDisplay>{{"4268-16642-808530252", {0, 25, 2560, 1415}, false},
+                                                     {"1552-41277-0", {2560, 25, 1512, 957}, true}};
+    layout.createdAt = layout.updatedAt = dateFromUnixSeconds(1740816900 + index);
+    for (int e = 0; e < kEntriesPerLayout; ++e) {
+        double x = 37.5 * e + index;
+        layout.entries.push_back(SavedLayoutEntry{
+            .id = Uuid::random(),
+            .bundleIdentifier = "org.example.application" + std::to_string(e % 6),
+            .appName = "Application " + std::to_string(e % 6),
+            .windowTitle = "Document " + std::to_string(e) + " \u2014 Project " + std::to_string(index),
+            .windowRole = "AXWindow",
+            .windowSubrole = "AXStandardWindow",
+            .displayIdentifier = "4268-16642-808530252",
+            .frame = {x, 25 + 11.25 * e, 1280.5, 900.25},
+            .normalizedFrame = SavedLayoutFrame{x / 2560, (11.25 * e) / 1415, 1280.5 / 2560, 900.25 / 1415},
+            .slotIndex = e / 6,
+        });
+    }
+    return layout;
+}
+
+std::filesystem::path makeRoot() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "virelo-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        std::abort();
+    return pattern;
+}
+
+// The program's services over a simulated two-display desk and stores in a temporary folder.
+struct Fixture {
+    std::filesystem::path root = makeRoot();
+    AppSupportPaths paths{root};
+    SimulatedDesktop desktop;
+    ManualEventLoop loop;
+    ProfileStore profileStore{paths};
+    SettingsStore settingsStore{paths};
+    DisplaySnapshotProvider displays{desktop};
+    WindowListProvider windowList{desktop, desktop};
+    AXWindowSnapshotProvider axWindows{desktop, desktop};
+    CaptureService capture{windowList, &axWindows, profileStore, settingsStore, displays};
+    std::optional<ShortcutManager> shortcutManager;
+    std::optional<ProfileListViewModel> profileList;
+    std::optional<CurrentProfileViewModel> currentProfile;
+
+    Fixture() {
+        desktop.setScreens(
+            {{{.frame = {0, 0, 2560, 1440}, .visibleFrame = {0, 25, 2560, 1415}, .displayNumber = 1},
+              {4268, 16642, 808530252, 2560, 1440, false}},
+             {{.frame = {2560, 0, 1512, 982}, .visibleFrame = {2560, 25, 1512, 957}, .displayNumber = 2},
+              {1552, 41277, 0, 3024, 1964, true}}});
+        DisplayFingerprint here = MonitorProfileMatcher().fingerprint(displays.currentSnapshot());
+        for (int s = 0; s < kSetups; ++s) {
+            DisplayFingerprint fingerprint = here;
+            if (s > 0)
+                fingerprint.stableDisplayIDs = {"other-" + std::to_string(s)};
+            profileStore.createProfile(s == 0 ? "Desk" : "Setup " + std::to_string(s), fingerprint);
+        }
+        auto profiles = profileStore.loadProfiles();
+        std::vector<SavedLayout> layouts;
+        AppSettings settings;
+        for (int i = 0; i < kLayouts; ++i) {
+            auto& owner = profiles[i % kSetups];
+            layouts.push_back(makeLayout(owner.id, i));
+            owner.layoutIDs.push_back(layouts.back().id);
+            settings.layoutShortcuts.emplace(
+                layouts.back().id.text(),
+                KeyCombo(static_cast<std::uint16_t>(i % 50), KeyCombo::ModifierSet::control));
+        }
+        StoreMigration{1}.writeFile(paths, paths.layoutsFileURL(), layouts, dateFromUnixSeconds(1740816900));
+        StoreMigration{1}.writeFile(paths, paths.profilesFileURL(), profiles,
+                                    dateFromUnixSeconds(1740816900));
+        settingsStore.save(settings);
+        shortcutManager.emplace(settingsStore, desktop, loop);
+        profileList.emplace(profileStore, displays);
+        currentProfile.emplace(displays, profileStore);
+        currentProfile->refresh();
+    }
+    ~Fixture() { std::filesystem::remove_all(root); }
+};
+
+void redrawLoop(benchmark::State& state, bool everyCardOpen) {
+    Fixture fixture;
+    ProfileSettingsView pane(*fixture.profileList, &*fixture.currentProfile, fixture.capture,
+                             &fixture.profileStore, &*fixture.shortcutManager, false);
+    pane.resize(640, 900);
+    pane.show();
+    if (everyCardOpen)
+        for (const auto& section : pane.layoutManagementSection()->model().sections())
+            if (!section.isCurrentProfile)
+                pane.layoutManagementSection()->toggleExpanded(section.id);
+    QApplication::processEvents();
+    for (auto _ : state) {
+        pane.redraw();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    state.counters["rows"] =
+        static_cast<double>(pane.findChildren<QWidget*>(QStringLiteral("layoutRow")).size());
+}
+
+void LayoutsPane_redraw(benchmark::State& state) {
+    redrawLoop(state, false);
+}
+BENCHMARK(LayoutsPane_redraw)->Unit(benchmark::kMillisecond);
+
+void LayoutsPane_redrawEveryCardOpen(benchmark::State& state) {
+    redrawLoop(state, true);
+}
+BENCHMARK(LayoutsPane_redrawEveryCardOpen)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
