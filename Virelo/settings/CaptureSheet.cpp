@@ -27,7 +27,6 @@ CaptureSheet::CaptureSheet(QWidget* parent) : QDialog(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
-    column->setSizeConstraint(QLayout::SetMinAndMaxSize);
 
     auto* title = new QLabel(QStringLiteral("Save Layout"), this);
     title->setFont(style::font(FontRole::headline));
@@ -61,6 +60,8 @@ void CaptureSheet::showName(bool isDuplicate, bool isBlank) {
     saveButton_->setText(isDuplicate ? QStringLiteral("Update Layout") : QStringLiteral("Save Layout"));
     makeProminent(*saveButton_, isDuplicate ? style::orange() : QColor());
     saveButton_->setEnabled(!isBlank);
+    // The width is fixed; the height follows the warning line.
+    setFixedHeight(sizeHint().height());
 }
 
 } // namespace virelo

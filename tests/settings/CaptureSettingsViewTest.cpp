@@ -40,9 +40,12 @@ TEST_F(CaptureSettingsViewTest, ANameMatchingASavedLayoutWarnsAndUpdatesItInPlac
     ASSERT_TRUE(sheet.isVisible());
     EXPECT_EQ(sheet.saveButton().text(), "Save Layout");
     EXPECT_FALSE(find(sheet, "replacesExistingLabel")->isVisible());
+    const int plainHeight = sheet.height();
 
     type(*view, " work ");
     EXPECT_TRUE(find(sheet, "replacesExistingLabel")->isVisible());
+    EXPECT_EQ(sheet.width(), 300);
+    EXPECT_GT(sheet.height(), plainHeight);
     EXPECT_EQ(sheet.saveButton().text(), "Update Layout");
     EXPECT_EQ(sheet.saveButton().palette().color(QPalette::Button), style::orange());
 
