@@ -436,6 +436,11 @@ void SimulatedDesktop::registerMainApplication() {
     loginItemStatus_ = LoginItemStatus::enabled;
 }
 
+bool SimulatedDesktop::openLink(const std::string& url) {
+    openedLinks_.push_back(url);
+    return opensLinks_;
+}
+
 void SimulatedDesktop::unregisterMainApplication() {
     ++loginItemUnregisterCalls_;
     if (loginItemFailure_)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Virelo/platform/Accessibility.h"
+#include "Virelo/platform/ApplicationActivation.h"
 #include "Virelo/platform/KeyEventMonitors.h"
+#include "Virelo/platform/LinkOpener.h"
 #include "Virelo/platform/LoginItems.h"
 #include "Virelo/platform/NotificationCenter.h"
 #include "Virelo/platform/ProcessInfo.h"
@@ -62,7 +64,9 @@ class SimulatedDesktop final : public Screens,
                                public Accessibility,
                                public UserDefaults,
                                public LoginItems,
-                               public ProcessInfo {
+                               public ProcessInfo,
+                               public LinkOpener,
+                               public ApplicationActivation {
 public:
     struct Screen {
         ScreenDescription description;
@@ -195,6 +199,13 @@ public:
     int loginItemRegisterCalls() const { return loginItemRegisterCalls_; }
     int loginItemUnregisterCalls() const { return loginItemUnregisterCalls_; }
 
+    // Every link asked for is recorded; setOpensLinks(false) makes the desktop refuse them.
+    bool openLink(const std::string& url) override;
+    const std::vector<std::string>& openedLinks() const { return openedLinks_; }
+    void setOpensLinks(bool opens) { opensLinks_ = opens; }
+    void setActivationPolicy(ActivationPolicy policy) override { activationPolicyCalls_.push_back(policy); }
+    const std::vector<ActivationPolicy>& activationPolicyCalls() const { return activationPolicyCalls_; }
+
 private:
     std::vector<Screen> screens_;
     std::vector<SimulatedApplication> applications_;
@@ -233,6 +244,10 @@ private:
     std::optional<std::string> loginItemFailure_;
     int loginItemRegisterCalls_ = 0;
     int loginItemUnregisterCalls_ = 0;
+
+    std::vector<std::string> openedLinks_;
+    bool opensLinks_ = true;
+    std::vector<ActivationPolicy> activationPolicyCalls_;
 
     // ---- Accessibility ----
     struct AXReplacementKey {

@@ -50,4 +50,12 @@ std::optional<std::filesystem::path> dataHome(const EnvironmentLookup& environme
     return std::nullopt;
 }
 
+std::optional<std::filesystem::path> configHome(const EnvironmentLookup& environment) {
+    if (auto configHome = absolute(environment("XDG_CONFIG_HOME")))
+        return configHome;
+    if (auto home = homeDirectory(environment))
+        return *home / ".config";
+    return std::nullopt;
+}
+
 } // namespace virelo::xdg

@@ -22,4 +22,8 @@ std::optional<std::filesystem::path> homeDirectory(const EnvironmentLookup& envi
 // rules ask), else the home directory's ".local/share"; absent without a home directory.
 std::optional<std::filesystem::path> dataHome(const EnvironmentLookup& environment);
 
+// $XDG_CONFIG_HOME when it is an absolute path, else the home directory's ".config"; absent without a
+// home directory.
+std::optional<std::filesystem::path> configHome(const EnvironmentLookup& environment);
+
 } // namespace virelo::xdg
