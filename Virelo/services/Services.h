@@ -19,16 +19,7 @@
 #include "Virelo/foundation/DebugInstrumentation.h"
 #include "Virelo/foundation/EventLoop.h"
 #include "Virelo/foundation/Published.h"
-#include "Virelo/platform/Accessibility.h"
-#include "Virelo/platform/KeyEventMonitors.h"
-#include "Virelo/platform/LoginItems.h"
-#include "Virelo/platform/NotificationCenter.h"
-#include "Virelo/platform/ProcessInfo.h"
-#include "Virelo/platform/Screens.h"
-#include "Virelo/platform/UserDefaults.h"
-#include "Virelo/platform/WindowServer.h"
-#include "Virelo/platform/Workspace.h"
-#include "Virelo/platform/xdg/AppSupportPaths.h"
+#include "Virelo/platform/PlatformInterfaces.h"
 #include "Virelo/services/LaunchAtLoginService.h"
 #include "Virelo/shortcuts/ShortcutManager.h"
 
@@ -37,24 +28,6 @@
 #include <optional>
 
 namespace virelo {
-
-// Everything the services reach the system through. The composition root picks the
-// implementations; each one must outlive the Services built over it.
-struct PlatformInterfaces {
-    EventLoop& loop;
-    Screens& screens;
-    WindowServer& windowServer;
-    Workspace& workspace;
-    Accessibility& accessibility;
-    // Both halves: system-wide and in the application.
-    KeyEventMonitors& keyMonitors;
-    // Every notification the services observe.
-    NotificationCenter& notifications;
-    UserDefaults& userDefaults;
-    LoginItems& loginItems;
-    ProcessInfo& processInfo;
-    AppSupportPaths dataPaths;
-};
 
 // The program's long-lived services, each built once, and how they are wired together. The
 // composition root builds this, then adds the windows and the tray. Confined to the loop's thread.

@@ -71,19 +71,7 @@ protected:
     ManualEventLoop loop;
     SimulatedDesktop desktop;
     TemporaryFolder folder;
-    Services services{{
-        .loop = loop,
-        .screens = desktop,
-        .windowServer = desktop,
-        .workspace = desktop,
-        .accessibility = desktop,
-        .keyMonitors = desktop,
-        .notifications = desktop,
-        .userDefaults = desktop,
-        .loginItems = desktop,
-        .processInfo = desktop,
-        .dataPaths = AppSupportPaths(folder / "Virelo"),
-    }};
+    Services services{desktop.interfaces(loop, AppSupportPaths(folder / "Virelo"))};
     CaptureService& capture = services.captureService();
     RestoreService& restore = services.restoreService();
     ProfileStore& profileStore = services.profileStore();

@@ -39,19 +39,7 @@ protected:
     }
 
     void build() {
-        services = std::make_unique<Services>(PlatformInterfaces{
-            .loop = loop,
-            .screens = desktop,
-            .windowServer = desktop,
-            .workspace = desktop,
-            .accessibility = desktop,
-            .keyMonitors = desktop,
-            .notifications = desktop,
-            .userDefaults = desktop,
-            .loginItems = desktop,
-            .processInfo = desktop,
-            .dataPaths = paths,
-        });
+        services = std::make_unique<Services>(desktop.interfaces(loop, paths));
         services->onRestoreFeedback = [this](const RestoreResult& result) { feedback.push_back(result); };
     }
     void launch() {

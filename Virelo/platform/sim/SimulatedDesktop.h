@@ -6,6 +6,7 @@
 #include "Virelo/platform/LinkOpener.h"
 #include "Virelo/platform/LoginItems.h"
 #include "Virelo/platform/NotificationCenter.h"
+#include "Virelo/platform/PlatformInterfaces.h"
 #include "Virelo/platform/ProcessInfo.h"
 #include "Virelo/platform/Screens.h"
 #include "Virelo/platform/UserDefaults.h"
@@ -72,6 +73,11 @@ public:
         ScreenDescription description;
         DisplayHardware hardware; // used when description.displayNumber is present
     };
+
+    // This desktop behind every interface, with the given loop and data folder.
+    PlatformInterfaces interfaces(EventLoop& loop, AppSupportPaths dataPaths) {
+        return {loop, *this, *this, *this, *this, *this, *this, *this, *this, *this, std::move(dataPaths)};
+    }
 
     // Screens
     std::vector<ScreenDescription> screens() const override;
