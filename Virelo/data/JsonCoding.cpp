@@ -1,5 +1,6 @@
 #include "Virelo/data/JsonCoding.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -80,7 +81,7 @@ template <> Uuid decode<Uuid>(const Json& value) {
     auto text = decode<std::string>(value);
     auto id = Uuid::parse(text);
     if (!id)
-        throw DecodingError("", "malformed UUID \"" + text + "\"");
+        throw DecodingError("", "malformed UUID \"" + excerpt(text) + "\"");
     return *id;
 }
 
@@ -88,7 +89,7 @@ template <> Date decode<Date>(const Json& value) {
     auto text = decode<std::string>(value);
     auto date = parseIso8601(text);
     if (!date)
-        throw DecodingError("", "malformed ISO-8601 date \"" + text + "\"");
+        throw DecodingError("", "malformed ISO-8601 date \"" + excerpt(text) + "\"");
     return *date;
 }
 
@@ -112,11 +113,103 @@ std::string dumpPretty(const Json& value) {
     return value.dump(2, ' ', false, Json::error_handler_t::replace);
 }
 
+namespace {
+
+constexpr std::size_t kExcerptBytes = 40;
+
+bool isContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The last bytes of what the parser read before the fault, starting on a character boundary.
+std::string tail(std::string_view text) {
+    if (text.size() <= kExcerptBytes)
+        return std::string(text);
+    std::size_t start = text.size() - kExcerptBytes;
+    while (start < text.size() && isContinuationByte(text[start]))
+        ++start;
+    return "..." + std::string(text.substr(start));
+}
+
+// Walks the text once more without building anything, to learn where the fault is and what the
+// parser had read up to it; only runs after a parse failed.
+class FaultFinder : public nlohmann::json_sax<Json> {
+public:
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string& lastToken,
+                     const nlohmann::detail::exception& error) override {
+        found = true;
+        offset = position;
+        lastRead = lastToken;
+        message = error.what();
+        isParseError = error.id >= 100 && error.id < 200;
+        return false;
+    }
+
+    bool found = false;
+    std::size_t offset = 0; // bytes read, the faulty one included
+    std::string lastRead;
+    std::string message;
+    bool isParseError = false;
+};
+
+std::string describeFault(std::string_view text, const FaultFinder& fault) {
+    std::string message = fault.message;
+    // The parser quotes all it read since the last token, which can be the whole input.
+    const std::string quoted = "last read: '" + fault.lastRead + "'";
+    if (auto at = message.find(quoted); at != std::string::npos)
+        message.replace(at, quoted.size(), "last read: '" + tail(fault.lastRead) + "'");
+    if (fault.isParseError)
+        return "not valid JSON: " + message;
+
+    // Other faults (a number too large for a double) carry no position: give the one a syntax
+    // error has, after the error's id.
+    const std::size_t offset = std::min(fault.offset, text.size());
+    const std::size_t lineStart = text.substr(0, offset).rfind('\n');
+    const std::size_t line =
+        1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + offset, '\n'));
+    const std::size_t column = lineStart == std::string_view::npos ? offset : offset - lineStart - 1;
+    std::string where =
+        "parse error at line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
+    if (auto idEnd = message.find("] ");
+        message.starts_with("[json.exception.") && idEnd != std::string::npos)
+        message.insert(idEnd + 2, where);
+    else
+        message.insert(0, where);
+    return "not valid JSON: " + message;
+}
+
+} // namespace
+
+std::string excerpt(std::string_view text) {
+    if (text.size() <= kExcerptBytes)
+        return std::string(text);
+    std::size_t end = kExcerptBytes;
+    while (end > 0 && isContinuationByte(text[end]))
+        --end;
+    return std::string(text.substr(0, end)) + "...";
+}
+
 Json parse(std::string_view text) {
     try {
         return Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& error) {
-        throw DecodingError("", std::string("not valid JSON: ") + error.what());
+    } catch (const Json::exception&) {
+        FaultFinder fault;
+        Json::sax_parse(text.begin(), text.end(), &fault);
+        if (!fault.found)
+            throw;
+        throw DecodingError("", describeFault(text, fault));
     }
 }
 

@@ -65,8 +65,13 @@ Json encodeFinite(double number, std::string_view what);
 
 // Pretty-printed with keys sorted at every depth (the JSON object type keeps members ordered).
 std::string dumpPretty(const Json& value);
-// Throws DecodingError for text that is not JSON.
+// Throws DecodingError for text that is not JSON, a number too large for a double included:
+// "not valid JSON: ..." with the line and column of the fault and a short excerpt of the text
+// before it.
 Json parse(std::string_view text);
+
+// A piece of input short enough to quote in an error: the text itself, or its first bytes and "...".
+std::string excerpt(std::string_view text);
 
 // ---- templates ----
 
@@ -88,7 +93,7 @@ template <typename T> struct Decoder<std::map<std::string, T>> {
             try {
                 out.emplace(it.key(), Decoder<T>::run(it.value()));
             } catch (const DecodingError& error) {
-                throw error.within(it.key());
+                throw error.within(excerpt(it.key()));
             }
         }
         return out;

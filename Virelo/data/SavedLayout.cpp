@@ -80,7 +80,7 @@ template <> SavedLayoutKind decode<SavedLayoutKind>(const Json& value) {
     auto raw = decode<std::string>(value);
     auto kind = savedLayoutKindFromRaw(raw);
     if (!kind)
-        throw DecodingError("", "unknown layout kind \"" + raw + "\"");
+        throw DecodingError("", "unknown layout kind \"" + excerpt(raw) + "\"");
     return *kind;
 }
 

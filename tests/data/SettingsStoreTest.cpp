@@ -165,13 +165,14 @@ TEST_F(SettingsStoreTest, WriterKilledAtRandomMomentsLeavesTheOldOrTheNewFile) {
         ASSERT_TRUE(loaded == first || loaded == second) << "after kill " << round;
         (loaded == first ? sawFirst : sawSecond)++;
 
-        bool leftover = false;
-        for (const auto& name : TemporaryFolder::listing(paths.rootURL()))
-            if (name != "settings.json") {
-                leftover = true;
-                std::filesystem::remove(paths.rootURL() / name);
-            }
+        const bool leftover = TemporaryFolder::listing(paths.rootURL()).size() > 1;
         killedMidWrite += leftover;
+        // The next successful save clears what the killed writer left.
+        if (leftover) {
+            store.save(loaded);
+            ASSERT_EQ(TemporaryFolder::listing(paths.rootURL()), std::vector<std::string>{"settings.json"})
+                << "after kill " << round;
+        }
     }
     std::cout << "[ figures  ] " << kills << " kills, " << killedMidWrite
               << " in the middle of a write; file held " << sawFirst << " times the first and " << sawSecond

@@ -188,3 +188,34 @@ TEST(StoreMigration, ReadOnlyFolderFailsTheWriteAndKeepsTheOldFile) {
     EXPECT_EQ(TemporaryFolder::read(paths.settingsFileURL()), old);
     EXPECT_EQ(TemporaryFolder::listing(paths.rootURL()), std::vector<std::string>{"settings.json"});
 }
+
+TEST(StoreMigration, FaultsAreDescribedBrieflyWithTheirLineAndColumn) {
+    // As long as it need be to show the message does not grow with the input; the decoder itself is
+    // fuzzed on 50 MB files.
+    const std::string blanks(4 * 1024 * 1024, ' ');
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"4 MB of blanks, then a stray letter", blanks + "x", "line 1, column 4194305"},
+        {"a number too large for a double", "{\n  \"payload\": [],\n  \"schemaVersion\": 1e400,\n}",
+         "line 3, column 24: number overflow parsing '1e400'"},
+        {"a megabyte-long identifier",
+         replaced(envelope(std::string("[") + kLayout + "]"), "0f8fad5b-d9cb-469f-a165-70867728950e",
+                  std::string(1 << 20, 'f')),
+         "payload[0].id: malformed UUID \"ffff"},
+        {"an unterminated megabyte-long name", R"({"payload": [{"name": ")" + std::string(1 << 20, 'n'),
+         "last read: '...nnnn"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StoreMigrationError error = decodeError(c.bytes);
+        EXPECT_EQ(error.kind(), StoreMigrationError::Kind::decodeFailed);
+        EXPECT_NE(error.description().find(c.mentions), std::string::npos) << error.description();
+        EXPECT_LT(error.description().size(), 300u) << error.description().substr(0, 300);
+    }
+    // The out-of-range number reads like every other syntax error.
+    EXPECT_TRUE(decodeError(cases[1].bytes).description().starts_with("not valid JSON: ["));
+}

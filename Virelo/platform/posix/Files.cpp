@@ -1,7 +1,10 @@
 #include "Virelo/platform/posix/Files.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -52,6 +55,35 @@ void writeAll(int fd, std::string_view bytes, const fs::path& path) {
     }
 }
 
+// ".<name>.XXXXXX" as mkostemp fills it in.
+bool isTemporaryName(const std::string& candidate, const std::string& prefix) {
+    if (candidate.size() != prefix.size() + 6 || !candidate.starts_with(prefix))
+        return false;
+    return std::all_of(candidate.begin() + static_cast<std::ptrdiff_t>(prefix.size()), candidate.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// A temporary file whose lock can be taken has no living writer: the lock goes with its process.
+// Best effort; the replacement it follows has succeeded whatever happens here.
+void removeStaleTemporaries(const fs::path& folder, const std::string& prefix) {
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const fs::path candidate = it->path();
+        if (!isTemporaryName(candidate.filename().string(), prefix))
+            continue;
+        FileDescriptor fd(::open(candidate.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat held {
+        }, named{};
+        if (fd.get() < 0 || ::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode) ||
+            ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+            continue;
+        // Still the file that was locked, not one that took its name meanwhile.
+        if (::lstat(candidate.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+            named.st_ino == held.st_ino)
+            ::unlink(candidate.c_str());
+    }
+}
+
 } // namespace
 
 std::string readWhole(const fs::path& path) {
@@ -89,17 +121,37 @@ std::string readWhole(const fs::path& path) {
 void replaceAtomically(const fs::path& path, std::string_view bytes) {
     const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     // A unique hidden name: two writers never share a temporary file, and a crash leaves at most
-    // a stray ".name.XXXXXX" beside the intact target.
-    std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    FileDescriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
-    if (fd.get() < 0)
-        fail("cannot create a temporary file for", path, errno);
+    // a stray ".name.XXXXXX" beside the intact target, which a later replacement removes.
+    const std::string prefix = "." + path.filename().string() + ".";
+    std::string pattern;
+    int created = -1;
+    for (;;) {
+        pattern = (folder / (prefix + "XXXXXX")).string();
+        created = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (created < 0)
+            fail("cannot create a temporary file for", path, errno);
+        // Locked until the rename, so no cleaner takes it for a dead writer's. Where the file
+        // system has no locks, cleaners cannot lock either and leave every temporary file alone.
+        if (::flock(created, LOCK_EX) != 0)
+            break;
+        // A cleaner that came between creation and lock has unlinked it: start again.
+        struct stat info {};
+        if (::fstat(created, &info) != 0 || info.st_nlink > 0)
+            break;
+        ::close(created);
+    }
+    FileDescriptor fd(created);
     const fs::path temporary(pattern);
 
     try {
         writeAll(fd.get(), bytes, temporary);
         if (::fsync(fd.get()) != 0)
             fail("cannot flush", temporary, errno);
+        // The lock lives as long as one descriptor of the file is open: this one holds it over
+        // the rename, after the close that reports late write errors.
+        FileDescriptor lock(::dup(fd.get()));
+        if (lock.get() < 0)
+            fail("cannot lock", temporary, errno);
         if (fd.close() != 0)
             fail("cannot close", temporary, errno);
         if (::rename(temporary.c_str(), path.c_str()) != 0)
@@ -114,6 +166,7 @@ void replaceAtomically(const fs::path& path, std::string_view bytes) {
     // EINVAL) only weakens the durability of the name, so it is not reported as a failed write.
     if (directory.get() >= 0)
         ::fsync(directory.get());
+    removeStaleTemporaries(folder, prefix);
 }
 
 } // namespace virelo::files

@@ -16,6 +16,10 @@ std::string readWhole(const std::filesystem::path& path);
 // which is flushed to disk and renamed over the target; the folder is then flushed so the rename
 // itself is durable. On failure the old file is untouched and the temporary file is removed.
 // New files are private to the user (0600).
+//
+// The temporary file is ".<name>.XXXXXX", locked (flock) by its writer until the rename. After a
+// successful replacement, temporary files of that pattern that no living writer holds (a writer
+// killed before its rename leaves one) are removed.
 void replaceAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 } // namespace virelo::files
