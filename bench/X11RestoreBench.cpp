@@ -69,23 +69,24 @@ public:
         root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
         for (const char* name :
              {"_NET_CLIENT_LIST", "_NET_WM_PID", "_NET_FRAME_EXTENTS", "_NET_MOVERESIZE_WINDOW"})
-            atoms_[name] =
-                awaitReply(c_, xcb_intern_atom_reply,
-                           xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name))
-                    ->atom;
+            atoms_[name] = atom(name);
     }
     ~Desktop() {
-        // Leave the outputs as the desktop had them.
-        for (auto output : edidOutputs_)
-            xcb_randr_delete_output_property(c_, output, atom("EDID"));
+        // Leave the outputs as the desktop had them, if it is still there.
+        if (!xcb_connection_has_error(c_))
+            for (auto output : edidOutputs_)
+                xcb_randr_delete_output_property(c_, output, atom("EDID"));
         xcb_flush(c_);
         xcb_disconnect(c_);
     }
 
+    bool alive() const { return !xcb_connection_has_error(c_); }
+
+    // XCB_ATOM_NONE once the server is gone.
     xcb_atom_t atom(const char* name) {
-        return awaitReply(c_, xcb_intern_atom_reply,
-                          xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name))
-            ->atom;
+        auto reply = awaitReply(c_, xcb_intern_atom_reply,
+                                xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name));
+        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     }
 
     // Gives every connected output an EDID of its own serial number, so that the displays have
@@ -214,7 +215,7 @@ public:
     bool waitAt(const std::vector<xcb_window_t>& windows, const std::vector<Rect>& targets,
                 double timeoutMs = 5000) {
         auto start = SteadyClock::now();
-        while (millisecondsSince(start) < timeoutMs) {
+        while (millisecondsSince(start) < timeoutMs && alive()) {
             auto now = frames(windows);
             bool all = true;
             for (std::size_t i = 0; i < windows.size() && all; ++i)
@@ -394,6 +395,8 @@ int main(int argc, char** argv) {
     }
     std::remove(script.c_str());
     cleanup();
+    if (!desktop.alive())
+        std::fprintf(stderr, "the X server went away during the run\n");
     if (failed)
         return 1;
 
