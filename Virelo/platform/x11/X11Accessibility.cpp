@@ -10,6 +10,7 @@
 #include <cmath>
 #include <csignal>
 #include <map>
+#include <set>
 
 namespace virelo {
 
@@ -286,12 +287,16 @@ AXError X11Accessibility::move(const ClientWindow& window, std::optional<AXPoint
                 return w.extents == window.extents && w.margins == window.margins;
             };
             clientWindows_.forget(window.id);
+            std::uint64_t seen = x.eventCount();
             current = clientWindows_.one(window.id, {});
             while (current.exists && (constrained(current) || sameExtents(current))) {
                 auto now = std::chrono::steady_clock::now();
                 if (now >= stateDeadline || (!constrained(current) && now >= extentsDeadline))
                     break;
-                x.awaitEvents(constrained(current) ? stateDeadline : extentsDeadline);
+                // Events that came in with the replies are news already: look again before waiting.
+                if (x.eventCount() == seen)
+                    x.awaitEvents(constrained(current) ? stateDeadline : extentsDeadline);
+                seen = x.eventCount();
                 current = clientWindows_.one(window.id, {});
             }
             if (!current.exists)
@@ -385,9 +390,11 @@ std::vector<AXArrival> X11Accessibility::awaitFrames(const std::vector<AXFrameTa
     if (!connection_.isAlive())
         return arrivals;
     const X11Connection& x = connection_;
-    auto start = std::chrono::steady_clock::now();
-    auto deadline = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                std::chrono::duration<double>(std::max(0.0, timeoutSeconds)));
+    xcb_connection_t* c = x.get();
+    auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                               std::chrono::duration<double>(std::max(0.0, timeoutSeconds)));
+    auto idOf = [&](std::size_t i) { return static_cast<xcb_window_t>(targets[i].window.windowId); };
 
     std::vector<std::size_t> open;
     std::vector<PropertyRequest> hintRequests(targets.size());
@@ -396,58 +403,88 @@ std::vector<AXArrival> X11Accessibility::awaitFrames(const std::vector<AXFrameTa
         if (targets[i].window.kind != AXElement::Kind::window || id <= 0 || id > 0xFFFFFFFF)
             continue;
         open.push_back(i);
-        hintRequests[i] = PropertyRequest(x, static_cast<xcb_window_t>(id), XCB_ATOM_WM_NORMAL_HINTS,
-                                          XCB_ATOM_WM_SIZE_HINTS, 18);
+        hintRequests[i] = PropertyRequest(x, idOf(i), XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 18);
     }
     std::vector<SizeHints> hints(targets.size());
     for (std::size_t i : open)
         hints[i] = SizeHints::from(hintRequests[i].get().cardinals());
 
+    // The windows the server has told about since they were last read: a window manager that moves
+    // or resizes one sends a configure event (a synthetic one for a move of the frame alone).
+    std::set<xcb_window_t> touched;
+    for (std::size_t i : open)
+        touched.insert(idOf(i));
+    Subscription watch = x.observeEventsAtOnce([&touched](const xcb_generic_event_t& event) {
+        switch (event.response_type & 0x7F) {
+        case XCB_CONFIGURE_NOTIFY:
+            touched.insert(reinterpret_cast<const xcb_configure_notify_event_t&>(event).window);
+            break;
+        case XCB_DESTROY_NOTIFY:
+            touched.insert(reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window);
+            break;
+        case XCB_PROPERTY_NOTIFY:
+            touched.insert(reinterpret_cast<const xcb_property_notify_event_t&>(event).window);
+            break;
+        default:
+            break;
+        }
+    });
+
     bool lastLook = false;
-    while (!open.empty()) {
-        // One batch: what the events left true comes from the cache, the rest in one round trip.
-        std::map<xcb_window_t, ClientWindow> known;
-        for (auto& window : clientWindows_.all({.geometry = true}))
-            known.emplace(window.id, std::move(window));
-        std::vector<std::size_t> still;
-        for (std::size_t i : open) {
-            const AXFrameTarget& target = targets[i];
+    while (!open.empty() && x.isAlive()) {
+        // Only the windows there is news of, geometry alone, in one round trip.
+        std::vector<std::size_t> asked;
+        std::vector<std::pair<xcb_get_geometry_cookie_t, xcb_translate_coordinates_cookie_t>> cookies;
+        for (std::size_t i : open)
+            if (touched.count(idOf(i))) {
+                asked.push_back(i);
+                cookies.emplace_back(xcb_get_geometry(c, idOf(i)),
+                                     xcb_translate_coordinates(c, idOf(i), x.root(), 0, 0));
+            }
+        touched.clear();
+        for (std::size_t k = 0; k < asked.size(); ++k) {
+            std::size_t i = asked[k];
+            auto geometry = awaitReply(c, xcb_get_geometry_reply, cookies[k].first);
+            auto position = awaitReply(c, xcb_translate_coordinates_reply, cookies[k].second);
+            // The decorations and margins as the cache keeps them true.
+            ClientWindow window = clientWindows_.one(idOf(i), {});
             AXArrival& arrival = arrivals[i];
-            auto found = known.find(static_cast<xcb_window_t>(target.window.windowId));
-            if (found == known.end()) {
+            if (!geometry || !position || !window.exists) {
                 arrival.state = AXArrival::State::gone;
                 continue;
             }
-            const ClientWindow& window = found->second;
+            window.client = {double(position->dst_x), double(position->dst_y), double(geometry->width),
+                             double(geometry->height)};
             Rect frame = window.outerFrame();
             arrival.position = {frame.x, frame.y};
             arrival.size = {frame.width, frame.height};
-            double widthAround = frame.width - window.client.width;
-            double heightAround = frame.height - window.client.height;
+            const AXFrameTarget& target = targets[i];
             const SizeHints& h = hints[i];
-            bool there = std::abs(frame.x - target.position.x) <= 2 &&
-                         std::abs(frame.y - target.position.y) <= 2 &&
-                         sideReached(window.client.width, target.size.width - widthAround, h.minWidth,
-                                     h.maxWidth, h.widthStep) &&
-                         sideReached(window.client.height, target.size.height - heightAround, h.minHeight,
-                                     h.maxHeight, h.heightStep);
+            bool there =
+                std::abs(frame.x - target.position.x) <= 2 && std::abs(frame.y - target.position.y) <= 2 &&
+                sideReached(window.client.width, target.size.width - (frame.width - window.client.width),
+                            h.minWidth, h.maxWidth, h.widthStep) &&
+                sideReached(window.client.height, target.size.height - (frame.height - window.client.height),
+                            h.minHeight, h.maxHeight, h.heightStep);
             arrival.state = there ? AXArrival::State::arrived : AXArrival::State::stopped;
-            if (!there)
-                still.push_back(i);
         }
-        open = std::move(still);
-        if (open.empty() || lastLook || !x.isAlive())
+        std::erase_if(open, [&](std::size_t i) { return arrivals[i].state != AXArrival::State::stopped; });
+        if (open.empty() || lastLook)
             break;
         auto now = std::chrono::steady_clock::now();
         if (now >= deadline) {
             lastLook = true;
-        } else if (x.awaitEvents(std::min(deadline, now + std::chrono::milliseconds(50)))) {
-            continue;
+        } else {
+            // Events read with the replies count as well as those still to come.
+            if (touched.empty())
+                x.awaitEvents(std::min(deadline, now + std::chrono::milliseconds(50)));
+            if (!touched.empty())
+                continue;
         }
-        // A quiet spell, or the end: look at what the server has now, in case the window manager
-        // moved a frame without telling the client.
+        // A quiet spell, or the end: look at every window again, in case the window manager moved a
+        // frame without telling the client.
         for (std::size_t i : open)
-            clientWindows_.forgetGeometry(static_cast<xcb_window_t>(targets[i].window.windowId));
+            touched.insert(idOf(i));
     }
     x.scheduleDispatch();
     if (!x.isAlive())

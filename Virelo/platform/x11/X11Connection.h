@@ -71,6 +71,9 @@ public:
     // pumpEvents() does; true when an event arrived. For a caller that must see a reaction to its
     // own request before it goes on, without returning to the event loop.
     bool awaitEvents(std::chrono::steady_clock::time_point deadline) const;
+    // How many events have been read so far: a reader that sees it grow during its round trips
+    // knows that what it just read may already be out of date.
+    std::uint64_t eventCount() const { return eventsRead_; }
 
     // Adds to the events this client hears on the root window; every part that listens there asks
     // through here, since a client has one event mask per window.
