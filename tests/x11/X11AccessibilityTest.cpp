@@ -172,8 +172,10 @@ TEST_F(X11AccessibilityTest, TheInvisibleMarginsOfAClientDecoratedWindowAreNoPar
     ASSERT_TRUE(waitUntil(loop, [&] { return !script->cardinals(window, "_NET_FRAME_EXTENTS").empty(); }));
     ASSERT_EQ(script->cardinals(window, "_NET_FRAME_EXTENTS"), (std::vector<std::uint32_t>{0, 0, 0, 0}));
     auto element = windowElement(::getpid(), window);
-    Rect client = script->outerFrame(window);
-    EXPECT_EQ(axFrame(element), (Rect{client.x + 26, client.y + 23, 400 - 52, 300 - 52}));
+    Rect visible = axFrame(element);
+    EXPECT_EQ(visible.width, 400 - 52);
+    EXPECT_EQ(visible.height, 300 - 52);
+    EXPECT_EQ(visible, script->outerFrame(window));
 
     // Against the top-left screen edge, where only the visible frame fits.
     Rect target{0, 0, 500, 350};
@@ -182,7 +184,7 @@ TEST_F(X11AccessibilityTest, TheInvisibleMarginsOfAClientDecoratedWindowAreNoPar
     EXPECT_EQ(
         ax->awaitFrames({{element, {target.x, target.y}, {target.width, target.height}}}, 5).at(0).state,
         AXArrival::State::arrived);
-    EXPECT_EQ(script->outerFrame(window), (Rect{-26, -23, 552, 402}));
+    EXPECT_EQ(script->outerFrame(window), target);
     EXPECT_EQ(axFrame(element), target);
 }
 

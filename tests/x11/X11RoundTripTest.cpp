@@ -4,8 +4,11 @@
 #include "support/TestDesktop.h"
 #include "tests/support/TemporaryFolder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -49,7 +52,8 @@ private:
     DesktopScript& script_;
 };
 
-// Five windows of three applications on the two monitors, the displays told apart by their EDIDs.
+// Six windows of four applications on the two monitors, the displays told apart by their EDIDs; one
+// is a client-side-decorated GTK window at the left edge of the screen.
 class X11RoundTripTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -68,18 +72,32 @@ protected:
         start({"xterm", "-class", "UXTerm", "-T", "gamma", "-geometry", "70x12+2100+80"});
         start({"xclock", "-geometry", "220x220+600+150"});
         start({"xclock", "-geometry", "300x250+2700+400"});
+        start({"gtk3-widget-factory"});
         ASSERT_TRUE(waitUntil(loop, [&] {
             for (auto& client : clients)
                 if (!client.window && !(client.window = script->clientWithPid(client.process.pid())))
                     return false;
             return true;
         }));
-        // Every window placed and decorated before the capture.
+        // Every window placed and decorated before the capture, however the window manager does it.
+        std::vector<xcb_window_t> windows;
+        for (const auto& client : clients)
+            windows.push_back(client.window);
+        ASSERT_TRUE(script->waitUntilSettled(loop, windows));
+        Client& gtk = clients.back();
+        Rect visible = platform->screens().screens().at(0).visibleFrame;
+        Rect frame = script->outerFrame(gtk.window);
+        AXElement element{AXElement::Kind::window, gtk.process.pid(), std::int64_t(gtk.window)};
+        platform->accessibility().setFrame(element, {visible.x, visible.y + 200},
+                                           {frame.width, frame.height});
+        ASSERT_TRUE(waitUntil(loop, [&] { return script->outerFrame(gtk.window).x == visible.x; }));
+        ASSERT_TRUE(script->waitUntilSettled(loop, windows));
         ASSERT_TRUE(waitUntil(loop, [&] {
-            return windowList->currentWindows().size() == clients.size() &&
-                   std::all_of(clients.begin(), clients.end(), [&](const Client& c) {
-                       return script->cardinals(c.window, "_NET_FRAME_EXTENTS").size() == 4;
-                   });
+            auto listed = windowList->currentWindows();
+            return std::all_of(clients.begin(), clients.end(), [&](const Client& c) {
+                return std::any_of(listed.begin(), listed.end(),
+                                   [&](const WindowInfo& w) { return w.id == std::int64_t(c.window); });
+            });
         }));
     }
     void TearDown() override {
@@ -158,7 +176,7 @@ protected:
 TEST_F(X11RoundTripTest, CapturedWindowsComeBackAndStayOnTheRemainingMonitorWhenOneIsOff) {
     SavedLayout layout =
         capture->captureLayout("Desk", SavedLayoutKind::appSpecific, capture->resolveCaptureProfileID());
-    ASSERT_EQ(layout.entries.size(), 5u);
+    ASSERT_EQ(layout.entries.size(), clients.size());
     std::vector<Rect> saved = frames();
 
     scramble();
@@ -172,6 +190,14 @@ TEST_F(X11RoundTripTest, CapturedWindowsComeBackAndStayOnTheRemainingMonitorWhen
                 return false;
         return true;
     }));
+    double largest = 0;
+    auto now = frames();
+    for (std::size_t i = 0; i < now.size(); ++i)
+        largest = std::max({largest, std::abs(now[i].x - saved[i].x), std::abs(now[i].y - saved[i].y)});
+    const char* manager = std::getenv("VIRELO_WM");
+    std::printf("largest position error after the restore under %s: %.0f px\n", manager ? manager : "openbox",
+                largest);
+    RecordProperty("largestPositionError", static_cast<int>(largest));
 
     ASSERT_EQ(runProgram({"xrandr", "--output", "DUMMY1", "--off"}), 0);
     ASSERT_TRUE(waitUntil(loop, [&] { return platform->screens().screens().size() == 1; }));
@@ -191,7 +217,7 @@ TEST_F(X11RoundTripTest, CapturedWindowsComeBackAndStayOnTheRemainingMonitorWhen
 TEST_F(X11RoundTripTest, AWindowThatClosesWhileTheRestoreMovesItFailsAloneAndTheOthersComeBack) {
     SavedLayout layout =
         capture->captureLayout("Desk", SavedLayoutKind::appSpecific, capture->resolveCaptureProfileID());
-    ASSERT_EQ(layout.entries.size(), 5u);
+    ASSERT_EQ(layout.entries.size(), clients.size());
     std::vector<Rect> saved = frames();
 
     VanishingWindow vanishing(platform->accessibility(), *script);
@@ -200,8 +226,8 @@ TEST_F(X11RoundTripTest, AWindowThatClosesWhileTheRestoreMovesItFailsAloneAndThe
     build(vanishing);
     scramble();
     RestoreResult result = restore->restore(layout);
-    EXPECT_EQ(result.totalSaved, 5);
-    EXPECT_EQ(result.matched, 4);
+    EXPECT_EQ(result.totalSaved, 6);
+    EXPECT_EQ(result.matched, 5);
     EXPECT_EQ(result.moveFailureCount, 1);
     ASSERT_EQ(result.errors.size(), 1u);
     EXPECT_NE(result.errors[0].find("position=invalidUIElement"), std::string::npos) << result.errors[0];

@@ -1,5 +1,7 @@
 #include "support/TestDesktop.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -278,8 +280,41 @@ Rect DesktopScript::outerFrame(xcb_window_t window) {
     auto e = cardinals(window, "_NET_FRAME_EXTENTS");
     if (e.size() < 4)
         e = {0, 0, 0, 0};
-    return {double(position->dst_x) - e[0], double(position->dst_y) - e[2],
-            double(geometry->width) + e[0] + e[1], double(geometry->height) + e[2] + e[3]};
+    auto m = cardinals(window, "_GTK_FRAME_EXTENTS");
+    if (m.size() < 4)
+        m = {0, 0, 0, 0};
+    double left = double(e[0]) - m[0], right = double(e[1]) - m[1];
+    double top = double(e[2]) - m[2], bottom = double(e[3]) - m[3];
+    return {double(position->dst_x) - left, double(position->dst_y) - top,
+            double(geometry->width) + left + right, double(geometry->height) + top + bottom};
+}
+
+bool DesktopScript::viewable(xcb_window_t window) {
+    auto attributes = awaitReply(connection_, xcb_get_window_attributes_reply,
+                                 xcb_get_window_attributes(connection_, window));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+bool DesktopScript::waitUntilSettled(PollEventLoop& loop, const std::vector<xcb_window_t>& windows,
+                                     double quietSeconds, double timeoutSeconds) {
+    std::vector<Rect> last;
+    auto since = std::chrono::steady_clock::now();
+    return waitUntil(
+        loop,
+        [&] {
+            std::vector<Rect> now;
+            for (auto window : windows)
+                now.push_back(viewable(window) ? outerFrame(window) : Rect{});
+            auto clock = std::chrono::steady_clock::now();
+            if (now != last ||
+                std::any_of(now.begin(), now.end(), [](const Rect& r) { return r.isEmpty(); })) {
+                last = now;
+                since = clock;
+                return false;
+            }
+            return std::chrono::duration<double>(clock - since).count() >= quietSeconds;
+        },
+        timeoutSeconds);
 }
 
 std::vector<std::string> DesktopScript::states(xcb_window_t window) {

@@ -97,8 +97,14 @@ public:
     // The managed window with that _NET_WM_PID, or with that WM_CLASS class; 0 when none.
     xcb_window_t clientWithPid(pid_t pid);
     xcb_window_t clientWithClass(const std::string& wmClass);
-    // The outer frame (client area plus _NET_FRAME_EXTENTS) in root coordinates.
+    // The frame the user sees (client area plus _NET_FRAME_EXTENTS, less _GTK_FRAME_EXTENTS) in
+    // root coordinates.
     Rect outerFrame(xcb_window_t window);
+    bool viewable(xcb_window_t window);
+    // Waits until every window is viewable and its frame has not changed for quietSeconds: the
+    // window manager has placed and decorated them, whatever it announces on the way.
+    bool waitUntilSettled(PollEventLoop& loop, const std::vector<xcb_window_t>& windows,
+                          double quietSeconds = 0.3, double timeoutSeconds = 15);
     std::vector<std::string> states(xcb_window_t window);
     void sync();
 
