@@ -295,6 +295,24 @@ TEST_F(X11AccessibilityTest, ValuesOfTheWrongKindAndUnknownAttributesAreRefused)
     EXPECT_EQ(ax->copyAttributeValue(element, "AXMinimized").result, AXError::attributeUnsupported);
 }
 
+TEST_F(X11AccessibilityTest, AFrameWhosePositionCannotBeCarriedStillSetsItsSize) {
+    xcb_window_t window = ownWindow(100, 100);
+    auto element = windowElement(::getpid(), window);
+    Rect before = script->outerFrame(window);
+    EXPECT_EQ(ax->setFrame(element, {1e6, 0}, {before.width + 100, before.height + 50}),
+              (AXFrameResult{AXError::illegalArgument, AXError::success}));
+    EXPECT_TRUE(waitUntil(loop, [&] {
+        return within(script->outerFrame(window),
+                      {before.x, before.y, before.width + 100, before.height + 50}, 0);
+    }));
+    EXPECT_EQ(ax->setFrame(element, {NAN, 0}, {NAN, 1}),
+              (AXFrameResult{AXError::illegalArgument, AXError::illegalArgument}));
+    script->destroyWindow(window);
+    created.clear();
+    EXPECT_EQ(ax->setFrame(element, {10, 10}, {300, 200}),
+              (AXFrameResult{AXError::invalidUIElement, AXError::invalidUIElement}));
+}
+
 TEST(X11AccessibilitySubrole, FollowsTheFirstKnownWindowType) {
     struct Case {
         std::vector<std::string> types;
