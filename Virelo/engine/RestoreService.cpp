@@ -22,12 +22,12 @@ RestoreService::RestoreService(const WindowListProviding& windowProvider, Window
                                const SettingsProviding* settingsProvider, RestoreMatcher matcher,
                                std::shared_ptr<const RunningApplicationResolving> pidResolver,
                                std::shared_ptr<AccessibilityPermissionServicing> permissionService,
-                               const Workspace& workspace,
+                               const ProcessInfo& processInfo,
                                std::optional<DebugInstrumentation> debugInstrumentation)
     : windowProvider_(&windowProvider), windowMover_(&windowMover),
       displaySnapshotProvider_(&displaySnapshotProvider), settingsProvider_(settingsProvider),
       matcher_(matcher), pidResolver_(std::move(pidResolver)),
-      permissionService_(std::move(permissionService)), workspace_(&workspace),
+      permissionService_(std::move(permissionService)), processInfo_(&processInfo),
       debugInstrumentation_(debugInstrumentation) {
     if (!pidResolver_)
         throw std::invalid_argument("RestoreService needs a process resolver");
@@ -59,7 +59,7 @@ RestoreResult RestoreService::restore(const SavedLayout& layout) {
 
     if (permissionService_->currentState() != AccessibilityPermissionState::granted) {
         std::string message(accessDisabledMessagePrefix);
-        message += workspace_->bundlePath();
+        message += processInfo_->bundlePath();
         return RestoreResult(n, 0, n, {std::move(message)}, 0, n);
     }
 

@@ -10,6 +10,7 @@
 #include "Virelo/engine/WindowMoving.h"
 #include "Virelo/foundation/DebugInstrumentation.h"
 #include "Virelo/platform/Accessibility.h"
+#include "Virelo/platform/ProcessInfo.h"
 #include "Virelo/platform/Workspace.h"
 
 #include <memory>
@@ -39,14 +40,14 @@ public:
     defaultPermissionService(Accessibility& accessibility);
 
     // Every reference must outlive the service and its copies. Without a settings provider extra
-    // windows of an application are always sent along. The workspace gives the program's path for
-    // the access message. Throws std::invalid_argument for a null resolver or permission service.
+    // windows of an application are always sent along. The process info gives the program's path
+    // for the access message. Throws std::invalid_argument for a null resolver or permission service.
     RestoreService(const WindowListProviding& windowProvider, WindowMoving& windowMover,
                    const DisplaySnapshotProviding& displaySnapshotProvider,
                    const SettingsProviding* settingsProvider, RestoreMatcher matcher,
                    std::shared_ptr<const RunningApplicationResolving> pidResolver,
                    std::shared_ptr<AccessibilityPermissionServicing> permissionService,
-                   const Workspace& workspace,
+                   const ProcessInfo& processInfo,
                    std::optional<DebugInstrumentation> debugInstrumentation = std::nullopt);
 
     // A window whose four frame values are each within this of its target (inclusive) is in place.
@@ -69,7 +70,7 @@ private:
     RestoreMatcher matcher_;
     std::shared_ptr<const RunningApplicationResolving> pidResolver_;
     std::shared_ptr<AccessibilityPermissionServicing> permissionService_;
-    const Workspace* workspace_;
+    const ProcessInfo* processInfo_;
     std::optional<DebugInstrumentation> debugInstrumentation_; // never read
 };
 

@@ -25,9 +25,6 @@ public:
     virtual std::optional<RunningApplication> runningApplication(std::int32_t processIdentifier) const = 0;
     // Every running application in the workspace's order, terminated ones included.
     virtual std::vector<RunningApplication> runningApplications() const = 0;
-    // The file system path of this program, as the user would look for it in the system's
-    // access settings.
-    virtual std::string bundlePath() const = 0;
 };
 
 } // namespace virelo

@@ -26,7 +26,7 @@ Services::Services(const PlatformInterfaces& platform)
       restoreService_(restoreWindowList_, windowMover_, displaySnapshotProvider_, &settingsStore_,
                       RestoreMatcher(debugInstrumentation_),
                       RestoreService::defaultPIDResolver(platform.workspace),
-                      RestoreService::defaultPermissionService(platform.accessibility), platform.workspace,
+                      RestoreService::defaultPermissionService(platform.accessibility), platform.processInfo,
                       debugInstrumentation_),
       autoRestoreCoordinator_(settingsStore_, profileStore_, restoreService_, displaySnapshotProvider_,
                               &restoreDebugStore_, nullptr, platform.notifications, platform.loop),

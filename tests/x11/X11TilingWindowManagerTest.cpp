@@ -6,6 +6,7 @@
 #include "Virelo/engine/RestoreService.h"
 #include "Virelo/engine/WindowListProvider.h"
 #include "Virelo/engine/WindowMover.h"
+#include "Virelo/platform/sim/SimulatedDesktop.h"
 #include "Virelo/platform/x11/X11Platform.h"
 #include "support/TestDesktop.h"
 #include "tests/support/TemporaryFolder.h"
@@ -71,10 +72,10 @@ TEST_F(X11TilingWindowManagerTest,
     DisplaySnapshotProvider snapshots(platform.screens());
     CaptureService capture(windowList, &axWindows, profiles, settings, snapshots);
     WindowMover mover(platform.accessibility());
+    SimulatedDesktop self; // the program's own path, which X11 does not provide
     RestoreService restore(windowList, mover, snapshots, &settings, RestoreService::defaultMatcher(),
                            RestoreService::defaultPIDResolver(platform.workspace()),
-                           RestoreService::defaultPermissionService(platform.accessibility()),
-                           platform.workspace());
+                           RestoreService::defaultPermissionService(platform.accessibility()), self);
 
     Rect firstFrame = script->outerFrame(firstWindow), secondFrame = script->outerFrame(secondWindow);
     ASSERT_LT(firstFrame.x, 1920);

@@ -136,7 +136,6 @@ public:
     std::optional<RunningApplication> runningApplication(std::int32_t processIdentifier) const override;
     // All applications in the order they were added, terminated ones included.
     std::vector<RunningApplication> runningApplications() const override;
-    // Answers both Workspace and ProcessInfo.
     std::string bundlePath() const override { return bundlePath_; }
     void setBundlePath(std::string path) { bundlePath_ = std::move(path); }
     std::int32_t processIdentifier() const override { return processIdentifier_; }

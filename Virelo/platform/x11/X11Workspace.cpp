@@ -4,7 +4,6 @@
 #include "Virelo/platform/x11/X11Connection.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace virelo {
 
@@ -36,12 +35,6 @@ std::vector<RunningApplication> X11Workspace::runningApplications() const {
             out.push_back(std::move(application));
     }
     return out;
-}
-
-std::string X11Workspace::bundlePath() const {
-    std::error_code error;
-    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : path.string();
 }
 
 } // namespace virelo

@@ -24,8 +24,6 @@ public:
     std::optional<RunningApplication> runningApplication(std::int32_t processIdentifier) const override;
     // This process first, then each application of the client windows once, by its frontmost window.
     std::vector<RunningApplication> runningApplications() const override;
-    // The executable of this process; empty when it cannot be read.
-    std::string bundlePath() const override;
 
 private:
     const X11Connection& connection_;
