@@ -24,7 +24,8 @@ public slots:
 };
 
 namespace {
-void settle(int ms = 100) {
+// Time for a signal that should be ignored to arrive; positive checks wait for their condition instead.
+void settle(int ms = 200) {
     QTest::qWait(ms);
 }
 
@@ -75,6 +76,7 @@ TEST_F(SessionBuses, WakingFromSleepReachesEveryWakeObserverOnce) {
     settle();
     EXPECT_EQ(counts[first], 0) << "going to sleep is not waking";
     emitSignal(login1, "/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep", false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counts[first] == 1 && counts[second] == 1; }, 5000));
     settle();
     EXPECT_EQ(counts, (std::vector<int>{1, 1, 0}));
     EXPECT_EQ(counts[second], 1);
@@ -92,6 +94,7 @@ TEST_F(SessionBuses, TheScreenSaverEndingIsOneUnlockWhateverPathsItSpeaksOn) {
     emitSignal(screenSaver, "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver", "ActiveChanged",
                false);
     emitSignal(screenSaver, "/ScreenSaver", "org.freedesktop.ScreenSaver", "ActiveChanged", false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counts[unlock] == 1 && counts[other] == 1; }, 5000));
     settle();
     EXPECT_EQ(counts[unlock], 1);
     EXPECT_EQ(counts[other], 1);
@@ -103,8 +106,7 @@ TEST_F(SessionBuses, OnlyTheUnlockOfThisSessionCounts) {
     settle();
     EXPECT_EQ(counts[unlock], 0);
     emitSignal(login1, "/org/freedesktop/login1/session/_32", "org.freedesktop.login1.Session", "Unlock");
-    settle();
-    EXPECT_EQ(counts[unlock], 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counts[unlock] == 1; }, 5000));
 }
 
 TEST_F(SessionBuses, ARemovedObserverMissesEvenANotificationAlreadyPosted) {
