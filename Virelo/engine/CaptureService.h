@@ -56,6 +56,9 @@ public:
     // "Built-in Display" or "External Display" for one display, else "<count>-Display Setup".
     static std::string profileName(const DisplaySnapshotCollection& snapshot);
 
+    // The store layouts are captured into.
+    ProfileStore& profileStore() const { return *profileStore_; }
+
     // The Accessibility window that stands for `window`: the only one of its application, else
     // the only one of its application with its title (compared trimmed and folded), else the
     // nearest by frame when it leads the next by at least `nearestFrameLead` points; else none.

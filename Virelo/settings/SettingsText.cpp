@@ -1,0 +1,96 @@
+#include "Virelo/settings/SettingsText.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+#include <QPixmap>
+
+namespace virelo::settingsText {
+
+QLabel* label(const QString& text, FontRole role, QFont::Weight weight, Tone tone, QWidget* parent) {
+    auto* result = new QLabel(text, parent);
+    result->setFont(style::font(role, weight));
+    result->setWordWrap(true);
+    result->setTextFormat(Qt::PlainText);
+    if (tone == Tone::secondary)
+        style::setSecondary(*result);
+    return result;
+}
+
+QLabel* monospacedCaption(const QString& text, bool selectable, QWidget* parent) {
+    auto* result = new QLabel(text, parent);
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(style::font(FontRole::caption).pointSizeF());
+    result->setFont(font);
+    result->setTextFormat(Qt::PlainText);
+    result->setWordWrap(true);
+    style::setSecondary(*result);
+    if (selectable)
+        result->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    return result;
+}
+
+ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(text, parent), fullText_(text) {
+    setTextFormat(Qt::PlainText);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+}
+
+QSize ElidedLabel::minimumSizeHint() const {
+    return {0, fontMetrics().height()};
+}
+
+QSize ElidedLabel::sizeHint() const {
+    return {fontMetrics().horizontalAdvance(fullText_), fontMetrics().height()};
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    setText(fontMetrics().elidedText(fullText_, Qt::ElideRight, contentsRect().width()));
+}
+
+QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QIcon tintedIcon(const QIcon& icon, const QColor& colour, int extent) {
+    QIcon result;
+    for (qreal scale : {1.0, 2.0}) {
+        QPixmap pixmap = icon.pixmap(QSize(extent, extent), scale);
+        if (pixmap.isNull())
+            continue;
+        QPainter painter(&pixmap);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(pixmap.rect(), colour);
+        painter.end();
+        result.addPixmap(pixmap);
+    }
+    return result;
+}
+
+void discard(QWidget* widget) {
+    if (!widget)
+        return;
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
+void relayout(QWidget* widget) {
+    for (QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget())
+        w->updateGeometry();
+}
+
+QVBoxLayout* column(int spacing, QWidget* owner) {
+    auto* layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+QHBoxLayout* row(int spacing, QWidget* owner) {
+    auto* layout = new QHBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+} // namespace virelo::settingsText

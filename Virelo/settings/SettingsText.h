@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Virelo/ui/Style.h"
+
+#include <QBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QString>
+#include <string_view>
+
+namespace virelo::settingsText {
+
+enum class Tone { primary, secondary };
+
+// A wrapping label in one of the settings window's text styles.
+QLabel* label(const QString& text, FontRole role, QFont::Weight weight = QFont::Normal,
+              Tone tone = Tone::primary, QWidget* parent = nullptr);
+// Caption size in the fixed-pitch font, secondary, selectable: paths, identifiers, frames.
+QLabel* monospacedCaption(const QString& text, bool selectable, QWidget* parent = nullptr);
+
+QString qs(std::string_view text);
+
+// One line that ends in an ellipsis when it does not fit; fullText() keeps the whole text.
+class ElidedLabel : public QLabel {
+public:
+    explicit ElidedLabel(const QString& text, QWidget* parent = nullptr);
+    const QString& fullText() const { return fullText_; }
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QString fullText_;
+};
+
+// The icon drawn in one colour, for symbols that the Parts tint.
+QIcon tintedIcon(const QIcon& icon, const QColor& colour, int extent = 16);
+
+// Takes the widget out of its window at once and deletes it later, so that a button inside it may
+// rebuild its own view from its click.
+void discard(QWidget* widget);
+
+// Tells the widget and every widget above it that its size changed. Parts rebuilt while their
+// ancestors were not shown yet otherwise keep stale cached heights in the layouts above.
+void relayout(QWidget* widget);
+
+// A box layout without margins, as the cards and columns of the settings window use.
+QVBoxLayout* column(int spacing, QWidget* owner = nullptr);
+QHBoxLayout* row(int spacing, QWidget* owner = nullptr);
+
+} // namespace virelo::settingsText
