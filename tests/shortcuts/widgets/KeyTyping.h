@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
+#include <QWindow>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -24,26 +25,23 @@ public:
             throw std::runtime_error("no XKB keymap for the test keyboard");
     }
 
-    // Sends the press and the release of the key at the XKB position to the focus widget: first the
-    // shortcut override Qt sends before a press, then the press unless that was taken.
+    // Types the key at the XKB position as the platform delivers it: the shortcut override to the focus
+    // widget, then the press and the release to its window, which hands them to the focus widget.
     void type(const char* position, Qt::KeyboardModifiers modifiers) {
         xkb_keycode_t code = xkb_keymap_key_by_name(keymap_.get(), position);
         if (code == XKB_KEYCODE_INVALID)
             throw std::runtime_error(std::string("no key at ") + position);
         auto [key, text] = qtKey(position, modifiers);
-        QWidget* target = QApplication::focusWidget();
-        if (!target)
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || !focus->window()->windowHandle())
             throw std::runtime_error("no widget has the keyboard focus");
-        auto send = [&](QEvent::Type type) {
-            QKeyEvent event(type, key, modifiers, code, 0, 0, text);
-            QApplication::sendEvent(target, &event);
-            return event.isAccepted();
-        };
-        send(QEvent::ShortcutOverride);
-        send(QEvent::KeyPress);
-        if (QWidget* now = QApplication::focusWidget())
-            target = now;
-        send(QEvent::KeyRelease);
+        QWindow* window = focus->window()->windowHandle();
+        QKeyEvent override(QEvent::ShortcutOverride, key, modifiers, code, 0, 0, text);
+        QApplication::sendEvent(focus, &override);
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, code, 0, 0, text);
+        QApplication::sendEvent(window, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, code, 0, 0, text);
+        QApplication::sendEvent(window, &release);
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "Virelo/data/ProfileStore.h"
 #include "Virelo/data/SettingsStore.h"
 #include "Virelo/foundation/ManualEventLoop.h"
+#include "Virelo/platform/qt/QtKeyEventMonitors.h"
 #include "Virelo/platform/sim/SimulatedDesktop.h"
 #include "Virelo/shortcuts/ShortcutManager.h"
 #include "Virelo/shortcuts/widgets/ShortcutRecorderView.h"
@@ -128,7 +129,9 @@ protected:
     SimulatedDesktop desktop;
     DisplaySnapshotProvider snapshots{desktop};
     SettingsStore settingsStore{paths, [this] { return loop.systemNow(); }};
-    ShortcutManager manager{settingsStore, desktop, loop};
+    // Monitoring starts only where a test asks for it.
+    QtKeyEventMonitors keyMonitors;
+    ShortcutManager manager{settingsStore, keyMonitors, loop};
     ProfileStore profileStore{paths};
     ProfileListViewModel profiles{profileStore, snapshots};
     CurrentProfileViewModel current{snapshots, profileStore};
@@ -285,6 +288,41 @@ TEST_F(ShortcutSettingsViewTest, RecordersWriteThroughTheManagerAndThePaneRedraw
         Qt::LeftButton);
     EXPECT_EQ(*manager.autoDetectShortcut(), std::nullopt);
     EXPECT_EQ(badge("autoDetectBadge"), "Auto-Detect Unset");
+}
+
+TEST_F(ShortcutSettingsViewTest, AnAssignedCombinationRunsItsShortcutAndNeverReachesARecorder) {
+    auto deskSetup = profile("Desk", desk());
+    auto work = layout(deskSetup, "Work");
+    auto focus = layout(deskSetup, "Focus");
+    manager.setAutoDetectShortcut(controlOptionL);
+    manager.setLayoutShortcut(controlK, work.id);
+    std::vector<std::string> actions;
+    manager.onAutoDetect = [&] { actions.push_back("auto-detect"); };
+    manager.onLayoutRestore = [&](const Uuid& id) { actions.push_back(id.text()); };
+    loop.advance(1.0); // past the swallowed repeat of the last assignment
+    reloadModels();
+    show();
+    manager.startMonitoring();
+
+    auto* recorder = recorderOf(focus);
+    record(recorder);
+    typeKey("AC08", Qt::ControlModifier);
+    typeKey("AC09", Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(actions, (std::vector<std::string>{work.id.text(), "auto-detect"}));
+    EXPECT_TRUE(recorder->isRecording());
+    EXPECT_EQ(message(recorder), "");
+    EXPECT_FALSE(manager.layoutShortcuts()->contains(focus.id));
+
+    // A combination that is no shortcut still reaches the recorder.
+    typeKey("AC07", Qt::ControlModifier);
+    EXPECT_EQ(manager.layoutShortcuts()->at(focus.id), controlJ);
+
+    // Without the monitor the recorder sees the assigned combination and refuses it.
+    manager.stopMonitoring();
+    record(recorder);
+    typeKey("AC08", Qt::ControlModifier);
+    EXPECT_EQ(message(recorder), "This shortcut is already used by layout \"Work\".");
+    EXPECT_EQ(actions.size(), 2u);
 }
 
 TEST_F(ShortcutSettingsViewTest, SummaryCountsEveryLayoutShortcutAlsoOfDeletedLayouts) {
