@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QSplitter>
 
@@ -100,6 +101,7 @@ public:
     }
     void setExpanded(bool expanded) {
         symbolName_ = expanded ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right");
+        setProperty("symbol", symbolName_);
         update();
     }
     const QString& symbolName() const { return symbolName_; }
@@ -286,6 +288,7 @@ void SettingsRootView::showPane() {
     paneTitle_->setText(qs(title(selectedPane_)));
     paneSubtitle_->setText(qs(subtitle(selectedPane_)));
     discard(paneContent_);
+    delete troubleshootingAnimation_;
     environmentCard_ = nullptr;
     troubleshootingToggle_ = nullptr;
     troubleshootingContent_ = nullptr;
@@ -379,13 +382,43 @@ QWidget* SettingsRootView::troubleshootingSection() {
 }
 
 void SettingsRootView::toggleTroubleshooting() {
-    setTroubleshootingExpanded(!isTroubleshootingExpanded_);
+    isTroubleshootingExpanded_ = !isTroubleshootingExpanded_;
+    if (!troubleshootingToggle_)
+        return;
+    const int from = troubleshootingAnimation_ ? troubleshootingContent_->height() : -1;
+    delete troubleshootingAnimation_;
+    if (isTroubleshootingExpanded_) {
+        // Already drawn while a collapse was running: open from where it stands.
+        if (from < 0 || troubleshootingContent_->isHidden())
+            updateTroubleshooting();
+    } else {
+        static_cast<DisclosureHeader*>(troubleshootingToggle_)->setExpanded(false);
+    }
+    QWidget* content = troubleshootingContent_;
+    // A card that was closed has no width of its own yet; it gets the card's.
+    const int width = content->parentWidget()->contentsRect().width();
+    const int full = content->layout() ? content->layout()->totalHeightForWidth(width) : 0;
+    auto* animation = new QPropertyAnimation(content, "maximumHeight", this);
+    animation->setDuration(180);
+    animation->setEasingCurve(QEasingCurve::InOutQuad);
+    animation->setStartValue(from >= 0 ? from : (isTroubleshootingExpanded_ ? 0 : content->height()));
+    animation->setEndValue(isTroubleshootingExpanded_ ? std::max(full, 0) : 0);
+    connect(animation, &QPropertyAnimation::finished, this, [this, content] {
+        content->setMaximumHeight(QWIDGETSIZE_MAX);
+        if (!isTroubleshootingExpanded_)
+            updateTroubleshooting();
+    });
+    troubleshootingAnimation_ = animation;
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void SettingsRootView::setTroubleshootingExpanded(bool expanded) {
+    delete troubleshootingAnimation_;
     isTroubleshootingExpanded_ = expanded;
-    if (troubleshootingToggle_)
+    if (troubleshootingToggle_) {
+        troubleshootingContent_->setMaximumHeight(QWIDGETSIZE_MAX);
         updateTroubleshooting();
+    }
 }
 
 void SettingsRootView::updateTroubleshooting() {

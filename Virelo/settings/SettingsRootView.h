@@ -12,6 +12,8 @@
 #include "Virelo/settings/SettingsPane.h"
 #include "Virelo/settings/SettingsPlatform.h"
 
+#include <QPointer>
+#include <QPropertyAnimation>
 #include <QWidget>
 #include <map>
 #include <memory>
@@ -54,7 +56,10 @@ public:
     SettingsPane selectedPane() const { return selectedPane_; }
     void selectPane(SettingsPane pane);
     bool isTroubleshootingExpanded() const { return isTroubleshootingExpanded_; }
+    // At once, without the animation.
     void setTroubleshootingExpanded(bool expanded);
+    // The header's action: opens or closes the card in 0.18 seconds, ease in and out. The state
+    // changes at once; a closing card keeps its content until the animation ends.
     void toggleTroubleshooting();
     bool showsBetaResetNotice() const { return showBetaResetNotice_; }
 
@@ -102,6 +107,7 @@ private:
     QWidget* environmentCard_ = nullptr;
     QAbstractButton* troubleshootingToggle_ = nullptr;
     QWidget* troubleshootingContent_ = nullptr;
+    QPointer<QPropertyAnimation> troubleshootingAnimation_;
     Subscription permissionSubscription_;
 };
 

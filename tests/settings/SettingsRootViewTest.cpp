@@ -207,16 +207,19 @@ TEST_F(SettingsRootViewTest, TroubleshootingOpensAndClosesAndKeepsItsStateAcross
     desktop.addWindow(
         {.number = 70, .pid = 7, .ownerName = "Editor", .title = "notes.txt", .frame = {12, 40, 800, 600}});
     auto view = show(everything(), SettingsPane::advanced, platform());
-    auto* toggle = child<QAbstractButton>(*view, "troubleshootingToggle");
     EXPECT_FALSE(view->isTroubleshootingExpanded());
+    EXPECT_EQ(child(*view, "troubleshootingToggle")->property("symbol"), "chevron.right");
     EXPECT_EQ(child(*view, "restoreDebugView"), nullptr);
 
     click(*view, "troubleshootingToggle");
     EXPECT_TRUE(view->isTroubleshootingExpanded());
+    EXPECT_EQ(child(*view, "troubleshootingToggle")->property("symbol"), "chevron.down");
+    QTest::qWait(300);
+    EXPECT_EQ(child(*view, "troubleshootingContent")->maximumHeight(), QWIDGETSIZE_MAX);
+    EXPECT_GT(child(*view, "troubleshootingContent")->height(), 100);
     EXPECT_NE(child(*view, "restoreDebugView"), nullptr);
     EXPECT_EQ(texts(*view, "windowAppName"), QStringList{"Editor"});
     EXPECT_EQ(texts(*view, "windowListTitle"), QStringList{"Current Windows"});
-    (void)toggle;
 
     view->selectPane(SettingsPane::apps);
     view->selectPane(SettingsPane::advanced);
@@ -225,6 +228,9 @@ TEST_F(SettingsRootViewTest, TroubleshootingOpensAndClosesAndKeepsItsStateAcross
 
     click(*view, "troubleshootingToggle");
     EXPECT_FALSE(view->isTroubleshootingExpanded());
+    EXPECT_EQ(child(*view, "troubleshootingToggle")->property("symbol"), "chevron.right");
+    QTest::qWait(300); // the card closes over 0.18 seconds
+    flushDeletes();
     EXPECT_EQ(child(*view, "restoreDebugView"), nullptr);
 }
 
