@@ -1,13 +1,137 @@
 #include "Virelo/shell/AppDelegate.h"
 
+#include "Virelo/platform/qt/QtApplicationActivation.h"
+#include "Virelo/platform/qt/QtEventLoop.h"
+#include "Virelo/platform/qt/QtKeyEventMonitors.h"
+#include "Virelo/platform/qt/QtLinkOpener.h"
+#include "Virelo/platform/qt/QtNotificationCenter.h"
+#include "Virelo/platform/qt/QtProcessInfo.h"
+#include "Virelo/platform/qt/QtUserDefaults.h"
+#include "Virelo/platform/qt/SessionBusInstances.h"
+#include "Virelo/platform/routing/CombinedKeyEventMonitors.h"
+#include "Virelo/platform/routing/RoutedNotificationCenter.h"
+#include "Virelo/platform/x11/X11Platform.h"
+#include "Virelo/platform/xdg/HelpPages.h"
+#include "Virelo/platform/xdg/XdgLoginItems.h"
 #include "Virelo/shell/CapturePopoverController.h"
 #include "Virelo/shell/StatusItemController.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDBusConnection>
+#include <QWidget>
 
 namespace virelo {
 
-struct AppDelegate::RealPlatform {};
+namespace {
+
+// The program's name on the session bus, claimed before anything else so that a second copy
+// started at the same moment turns away before it touches a window or a data file.
+class SessionName {
+public:
+    SessionName(const ProcessInfo& process, bool claim)
+        : application_(QString::fromStdString(singleInstanceBundleIdentifier(process))) {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!claim || !bus.isConnected() || application_.registerOn(bus))
+            return;
+        auto guard = sessionBusSingleInstanceGuard(process, singleInstanceBundleIdentifier(process), bus);
+        guard.activateExistingInstance();
+        throw AnotherCopyRunning{};
+    }
+    SessionBusApplication& application() { return application_; }
+
+private:
+    SessionBusApplication application_;
+};
+
+} // namespace
+
+// The program's own platform: the X server for screens, windows, window access, system-wide keys
+// and display changes; the Qt layer for the loop, the session, keys inside the program, defaults
+// and links; the XDG autostart entry for the login item.
+struct AppDelegate::RealPlatform {
+    explicit RealPlatform(bool claimSessionName) : sessionName(processInfo, claimSessionName) {
+        notifications.route(notifications::didWake, *session);
+        notifications.route(notifications::screenIsUnlocked, *session);
+        notifications.route(notifications::applicationDidBecomeActive, *session);
+    }
+
+    QtProcessInfo processInfo;
+    SessionName sessionName;
+    QtEventLoop loop;
+    X11Platform x11{loop, RunningApplication{processInfo.processIdentifier(), processInfo.bundleIdentifier(),
+                                             std::string("Virelo")}};
+    std::unique_ptr<QtNotificationCenter> session = QtNotificationCenter::forThisSession();
+    QtKeyEventMonitors applicationKeys;
+    QtUserDefaults userDefaults{QtUserDefaults::standardFile()};
+    XdgLoginItems loginItems = XdgLoginItems::standard(processInfo);
+    QtLinkOpener linkOpener;
+    QtApplicationActivation activation;
+    // Display changes from the X server; the session's events are routed above.
+    RoutedNotificationCenter notifications{x11.notificationCenter()};
+    CombinedKeyEventMonitors keyMonitors{x11.keyEventMonitors(), applicationKeys};
+
+    PlatformInterfaces interfaces() {
+        return PlatformInterfaces{
+            .loop = loop,
+            .screens = x11.screens(),
+            .windowServer = x11.windowServer(),
+            .workspace = x11.workspace(),
+            .accessibility = x11.accessibility(),
+            .keyMonitors = keyMonitors,
+            .notifications = notifications,
+            .userDefaults = userDefaults,
+            .loginItems = loginItems,
+            .processInfo = processInfo,
+            .dataPaths = ProfileStore::defaultPaths(),
+        };
+    }
+
+    AppDelegate::Shell shell() {
+        return AppDelegate::Shell{
+            .quit = {},
+            .openAccessibilitySettings =
+                [this] {
+                    if (auto link = accessibilitySettingsLink(processInfo))
+                        linkOpener.openLink(*link);
+                },
+            .loadImage = {},
+        };
+    }
+};
+
+AppDelegate::AppDelegate(bool claimSessionName)
+    : AppDelegate(std::make_unique<RealPlatform>(claimSessionName)) {}
+
+AppDelegate::AppDelegate(std::unique_ptr<RealPlatform> platform)
+    : AppDelegate(platform->interfaces(), platform->shell()) {
+    realPlatform_ = std::move(platform);
+    QObject::connect(&realPlatform_->sessionName.application(), &SessionBusApplication::activated,
+                     [this] { activate(); });
+}
+
+bool AppDelegate::handOverToRunningCopy() {
+    QtProcessInfo process;
+    const SingleInstanceGuard guard =
+        sessionBusSingleInstanceGuard(process, singleInstanceBundleIdentifier(process));
+    if (!guard.existingInstance())
+        return false;
+    guard.activateExistingInstance();
+    return true;
+}
+
+ApplicationActivation* AppDelegate::applicationActivation() const {
+    return realPlatform_ ? &realPlatform_->activation : nullptr;
+}
+
+void AppDelegate::activate() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible() || window->windowType() == Qt::Popup)
+            continue;
+        window->showNormal();
+        window->raise();
+        window->activateWindow();
+    }
+}
 
 AppDelegate::AppDelegate(const PlatformInterfaces& platform, Shell shell)
     : shell_(std::move(shell)), services_(std::make_unique<Services>(platform)) {

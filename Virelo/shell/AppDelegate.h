@@ -9,7 +9,12 @@
 
 namespace virelo {
 
+class ApplicationActivation;
 class CapturePopoverController;
+
+// Building the real platform found another copy holding the program's name on the session bus;
+// that copy has been asked to come to the front.
+struct AnotherCopyRunning {};
 class StatusItemController;
 
 // The composition root. The plain constructor picks the real platform (the X server and the Qt
@@ -24,7 +29,9 @@ public:
         std::function<QIcon(QStringView)> loadImage;
     };
 
-    AppDelegate();
+    // claimSessionName: take the program's name on the session bus; throws AnotherCopyRunning
+    // (after bringing that copy to the front) when another copy holds it.
+    explicit AppDelegate(bool claimSessionName = true);
     // Over given platform pieces, which must outlive the delegate.
     explicit AppDelegate(const PlatformInterfaces& platform, Shell shell = {});
     ~AppDelegate();
@@ -35,6 +42,15 @@ public:
     // feedback and lets the permission state drive monitoring, observes the system, refreshes.
     void applicationDidFinishLaunching();
 
+    // Before anything else of the program exists: true when another copy runs; it has been asked
+    // to come to the front.
+    static bool handOverToRunningCopy();
+
+    // Brings the program's open windows to the front, as a second start asks.
+    void activate();
+
+    // The real platform's; absent over given platform pieces.
+    ApplicationActivation* applicationActivation() const;
     Services& services() { return *services_; }
     // Absent until launching has finished.
     StatusItemController* statusItemController() const { return statusItemController_.get(); }
