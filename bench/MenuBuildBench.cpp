@@ -1,0 +1,127 @@
+// Opening the tray menu over a large data set: 10 display setups holding 200 layouts of 15 entries
+// in all, one setup matching the connected displays. One iteration is what happens between the
+// menu's aboutToShow and its last item: the access recheck, the setup refresh and the rebuild, with
+// every store read from disk, as the program does it.
+#include "Virelo/foundation/ManualEventLoop.h"
+#include "Virelo/platform/sim/SimulatedDesktop.h"
+#include "Virelo/shell/AppDelegate.h"
+#include "Virelo/shell/StatusItemController.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+using namespace virelo;
+
+namespace {
+
+constexpr int kSetups = 10;
+constexpr int kLayouts = 200;
+constexpr int kEntriesPerLayout = 15;
+
+SavedLayout makeLayout(const Uuid& profileID, int index) {
+    SavedLayout layout{
+        .id = Uuid::random(),
+        .profileID = profileID,
+        .name = "Layout " + std::to_string(index),
+        .kind = index % 2 ? SavedLayoutKind::appSpecific : SavedLayoutKind::generic,
+        .entries = {},
+        .savedDisplays = std::vector<SavedDisplay>{{"10AC-4142-0000002A", {0, 0, 1920, 1050}, false}},
+        .createdAt = dateFromUnixSeconds(1740816900 + index),
+        .updatedAt = dateFromUnixSeconds(1740816900 + index),
+    };
+    for (int e = 0; e < kEntriesPerLayout; ++e)
+        layout.entries.push_back(SavedLayoutEntry{
+            .id = Uuid::random(),
+            .bundleIdentifier = "org.example.application" + std::to_string(e % 6),
+            .appName = "Application " + std::to_string(e % 6),
+            .windowTitle = "Document " + std::to_string(e) + " \u2014 Project " + std::to_string(index),
+            .windowRole = "AXWindow",
+            .windowSubrole = "AXStandardWindow",
+            .displayIdentifier = "10AC-4142-0000002A",
+            .frame = {37.5 * e, 25 + 11.25 * e, 1280.5, 900.25},
+            .normalizedFrame = SavedLayoutFrame{0.1, 0.1, 0.5, 0.5},
+            .slotIndex = e / 6,
+        });
+    return layout;
+}
+
+struct MenuFixture {
+    MenuFixture() : root(makeRoot()) {
+        desktop.setScreens(
+            {{{.frame = {0, 0, 1920, 1080}, .visibleFrame = {0, 30, 1920, 1050}, .displayNumber = 1},
+              {.vendorNumber = 4268, .modelNumber = 16642, .serialNumber = 42}}});
+        desktop.setIntegerForKey(AppDataResetCoordinator::resetVersionKey, Services::dataResetVersion);
+        delegate = std::make_unique<AppDelegate>(PlatformInterfaces{
+            .loop = loop,
+            .screens = desktop,
+            .windowServer = desktop,
+            .workspace = desktop,
+            .accessibility = desktop,
+            .keyMonitors = desktop,
+            .notifications = desktop,
+            .userDefaults = desktop,
+            .loginItems = desktop,
+            .processInfo = desktop,
+            .dataPaths = AppSupportPaths(root / "Virelo"),
+        });
+        Services& services = delegate->services();
+        std::vector<Uuid> setups{services.captureService().resolveCaptureProfileID()};
+        for (int i = 1; i < kSetups; ++i) {
+            const std::string id = "setup-" + std::to_string(i);
+            setups.push_back(
+                services.profileStore().createProfile("Setup " + std::to_string(i), {{id}, id, 1}).back().id);
+        }
+        for (int i = 0; i < kLayouts; ++i) {
+            const SavedLayout layout =
+                services.profileStore().addLayout(makeLayout(setups[i % kSetups], i)).back();
+            if (i % kSetups == 0 && i < 80)
+                services.shortcutManager().setLayoutShortcut(
+                    KeyCombo(static_cast<std::uint16_t>(i / kSetups), KeyCombo::ModifierSet::control),
+                    layout.id);
+        }
+        delegate->applicationDidFinishLaunching();
+        loop.runPending();
+    }
+    ~MenuFixture() {
+        delegate.reset();
+        std::filesystem::remove_all(root);
+    }
+
+    static std::filesystem::path makeRoot() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "virelo-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        return pattern;
+    }
+
+    std::filesystem::path root;
+    ManualEventLoop loop;
+    SimulatedDesktop desktop;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+void BM_OpenMenu(benchmark::State& state) {
+    MenuFixture fixture;
+    StatusItemController& tray = *fixture.delegate->statusItemController();
+    for (auto _ : state) {
+        emit tray.menu()->aboutToShow();
+        benchmark::DoNotOptimize(tray.menu()->actions().size());
+    }
+    state.counters["items"] = static_cast<double>(tray.menu()->actions().size());
+}
+BENCHMARK(BM_OpenMenu)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

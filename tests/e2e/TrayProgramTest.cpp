@@ -1,0 +1,272 @@
+// The real program on the test desktop with a tray host: started, its icon embedded, its menu
+// opened with a click, a restore chosen there, a second copy turned away, the tray host restarted.
+#include "Virelo/platform/qt/QtUserDefaults.h"
+#include "Virelo/platform/sim/SimulatedDesktop.h"
+#include "Virelo/platform/x11/X11Platform.h"
+#include "Virelo/services/Services.h"
+#include "support/TestDesktop.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace virelo;
+using namespace virelo::testing;
+
+namespace {
+
+bool within(const Rect& a, const Rect& b, double tolerance) {
+    return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance &&
+           std::abs(a.width - b.width) <= tolerance && std::abs(a.height - b.height) <= tolerance;
+}
+
+std::string desktopFile(const std::string& name) {
+    return std::string(std::getenv("VIRELO_TEST_DESKTOP")) + "/" + name;
+}
+
+// The exit status once the process has ended, without reaping it; -1 when it is still running
+// after timeoutSeconds or did not exit normally.
+int exitStatus(pid_t pid, double timeoutSeconds) {
+    int status = -1;
+    waitUntil(
+        [&] {
+            siginfo_t info{};
+            if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+                info.si_pid != pid)
+                return false;
+            status = info.si_code == CLD_EXITED ? info.si_status : -1;
+            return true;
+        },
+        timeoutSeconds);
+    return status;
+}
+
+class TrayProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VIRELO_REQUIRE_TEST_DESKTOP();
+        script = std::make_unique<DesktopScript>();
+        if (!trayHostRunning())
+            GTEST_SKIP() << "needs a tray host: VIRELO_TRAY_HOST=tint2 scripts/test-desktop run ctest -L e2e";
+        // Monitors without EDIDs look alike, and a layout could land on the other one.
+        left = script->outputNamed("DUMMY0");
+        right = script->outputNamed("DUMMY1");
+        script->setEdid(left, readHexFixture("dell-u2415.edid.hex"));
+        script->setEdid(right, readHexFixture("lg-1600x900.edid.hex"));
+        environment = {"XDG_DATA_HOME=" + (home / "data").string(),
+                       "XDG_CONFIG_HOME=" + (home / "config").string()};
+        // The one-time reset of a first start would remove the data prepared below.
+        QtUserDefaults(home / "config" / "Virelo" / "UserDefaults.conf")
+            .setIntegerForKey(AppDataResetCoordinator::resetVersionKey, Services::dataResetVersion);
+    }
+
+    void TearDown() override {
+        if (!script || !left)
+            return;
+        script->removeEdid(left);
+        script->removeEdid(right);
+    }
+
+    bool trayHostRunning() {
+        auto reply = xcb_get_selection_owner_reply(
+            script->connection(),
+            xcb_get_selection_owner(script->connection(), script->atom("_NET_SYSTEM_TRAY_S0")), nullptr);
+        bool owned = reply && reply->owner != XCB_NONE;
+        std::free(reply);
+        return owned;
+    }
+
+    // The program's tray icon: a window of the program that the tray host has taken in.
+    xcb_window_t embeddedIcon() {
+        for (xcb_window_t window : windowsOfClass("virelo")) {
+            auto tree = xcb_query_tree_reply(script->connection(),
+                                             xcb_query_tree(script->connection(), window), nullptr);
+            bool embedded = tree && tree->parent != script->root();
+            std::free(tree);
+            auto attributes = xcb_get_window_attributes_reply(
+                script->connection(), xcb_get_window_attributes(script->connection(), window), nullptr);
+            bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(attributes);
+            if (embedded && viewable)
+                return window;
+        }
+        return 0;
+    }
+
+    std::vector<xcb_window_t> windowsOfClass(const std::string& wmClass) {
+        std::vector<xcb_window_t> found;
+        std::vector<xcb_window_t> pending{script->root()};
+        while (!pending.empty()) {
+            xcb_window_t window = pending.back();
+            pending.pop_back();
+            auto tree = xcb_query_tree_reply(script->connection(),
+                                             xcb_query_tree(script->connection(), window), nullptr);
+            if (!tree)
+                continue;
+            xcb_window_t* children = xcb_query_tree_children(tree);
+            pending.insert(pending.end(), children, children + xcb_query_tree_children_length(tree));
+            std::free(tree);
+            auto property = xcb_get_property_reply(
+                script->connection(),
+                xcb_get_property(script->connection(), 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64),
+                nullptr);
+            if (property) {
+                std::string value(static_cast<const char*>(xcb_get_property_value(property)),
+                                  static_cast<std::size_t>(xcb_get_property_value_length(property)));
+                if (value.find(wmClass + '\0') != std::string::npos)
+                    found.push_back(window);
+                std::free(property);
+            }
+        }
+        return found;
+    }
+
+    // A popup menu of the program is on screen.
+    bool menuOpen() {
+        for (xcb_window_t window : windowsOfClass("virelo")) {
+            auto attributes = xcb_get_window_attributes_reply(
+                script->connection(), xcb_get_window_attributes(script->connection(), window), nullptr);
+            bool popup = attributes && attributes->override_redirect &&
+                         attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(attributes);
+            if (popup)
+                return true;
+        }
+        return false;
+    }
+
+    std::unique_ptr<ChildProcess> startProgram(int outputFd = -1) {
+        auto program =
+            std::make_unique<ChildProcess>(std::vector<std::string>{VIRELO_PROGRAM}, environment, outputFd);
+        return program;
+    }
+
+    void clickIcon(xcb_window_t icon) {
+        ASSERT_EQ(
+            runProgram({"xdotool", "mousemove", "--window", std::to_string(icon), "8", "8", "click", "1"}),
+            0);
+    }
+
+    void restartTrayHost() {
+        std::ifstream pidFile(desktopFile("tint2.pid"));
+        pid_t pid = 0;
+        pidFile >> pid;
+        ASSERT_GT(pid, 0);
+        ::kill(pid, SIGTERM);
+        ASSERT_TRUE(waitUntil([&] { return !trayHostRunning(); }));
+        startTrayHost();
+    }
+    void startTrayHost() {
+        ASSERT_EQ(
+            runProgram(
+                {"sh", "-c",
+                 "tint2 -c \"$VIRELO_TEST_DESKTOP/tint2rc\" >>\"$VIRELO_TEST_DESKTOP/tint2.log\" 2>&1 & "
+                 "echo $! >\"$VIRELO_TEST_DESKTOP/tint2.pid\""}),
+            0);
+        ASSERT_TRUE(waitUntil([&] { return trayHostRunning(); }));
+    }
+
+    TemporaryFolder home;
+    std::vector<std::string> environment;
+    std::unique_ptr<DesktopScript> script;
+    std::uint32_t left = 0, right = 0;
+};
+
+} // namespace
+
+TEST_F(TrayProgramTest, MenuRestoresALayoutTheCaptureServiceSaved) {
+    // Two windows, captured in-process by the services the program is made of.
+    ChildProcess terminal({"xterm", "-T", "alpha", "-geometry", "60x15+120+140"});
+    ChildProcess clock({"xclock", "-geometry", "240x240+700+180"});
+    xcb_window_t terminalWindow = 0, clockWindow = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        return (terminalWindow = script->clientWithPid(terminal.pid())) &&
+               (clockWindow = script->clientWithPid(clock.pid())) &&
+               script->cardinals(terminalWindow, "_NET_FRAME_EXTENTS").size() == 4 &&
+               script->cardinals(clockWindow, "_NET_FRAME_EXTENTS").size() == 4;
+    }));
+    const Rect terminalFrame = script->outerFrame(terminalWindow);
+    const Rect clockFrame = script->outerFrame(clockWindow);
+    {
+        PollEventLoop loop;
+        X11Platform platform(loop, RunningApplication{::getpid(), "com.zarnel.virelo.test", "Test"});
+        SimulatedDesktop rest;
+        rest.setIntegerForKey(AppDataResetCoordinator::resetVersionKey, Services::dataResetVersion);
+        Services services(PlatformInterfaces{
+            .loop = loop,
+            .screens = platform.screens(),
+            .windowServer = platform.windowServer(),
+            .workspace = platform.workspace(),
+            .accessibility = platform.accessibility(),
+            .keyMonitors = platform.keyEventMonitors(),
+            .notifications = platform.notificationCenter(),
+            .userDefaults = rest,
+            .loginItems = rest,
+            .processInfo = rest,
+            .dataPaths = AppSupportPaths(home / "data" / "Virelo"),
+        });
+        CaptureService& capture = services.captureService();
+        const SavedLayout desk =
+            capture.captureLayout("Desk", SavedLayoutKind::appSpecific, capture.resolveCaptureProfileID());
+        ASSERT_EQ(desk.entries.size(), 2u);
+    }
+    ASSERT_EQ(runProgram({"xdotool", "windowmove", "--sync", std::to_string(terminalWindow), "900", "600"}),
+              0);
+    ASSERT_EQ(runProgram({"xdotool", "windowmove", "--sync", std::to_string(clockWindow), "1300", "200"}), 0);
+
+    auto program = startProgram();
+    xcb_window_t icon = 0;
+    ASSERT_TRUE(waitUntil([&] { return (icon = embeddedIcon()) != 0; }, 20))
+        << "the icon never reached the tray";
+    clickIcon(icon);
+    ASSERT_TRUE(waitUntil([&] { return menuOpen(); })) << "a click did not open the menu";
+    // Save Layout…, Update Layout, then the setup's one layout, "Desk (auto)".
+    ASSERT_EQ(runProgram({"xdotool", "key", "--delay", "80", "Down", "Down", "Down", "Return"}), 0);
+
+    EXPECT_TRUE(waitUntil([&] {
+        return within(script->outerFrame(terminalWindow), terminalFrame, 2) &&
+               within(script->outerFrame(clockWindow), clockFrame, 2);
+    })) << "the windows did not come back";
+
+    EXPECT_FALSE(program->exited());
+
+    ::kill(program->pid(), SIGTERM);
+    EXPECT_EQ(exitStatus(program->pid(), 10), 0) << "SIGTERM ends the program cleanly";
+}
+
+TEST_F(TrayProgramTest, SecondCopyExitsAtOnceAndTheFirstStays) {
+    auto first = startProgram();
+    ASSERT_TRUE(waitUntil([&] { return embeddedIcon() != 0; }, 20));
+    EXPECT_EQ(runProgram({"env", environment[0], environment[1], "timeout", "20", VIRELO_PROGRAM}), 0);
+    EXPECT_FALSE(first->exited());
+}
+
+TEST_F(TrayProgramTest, WithoutATrayHostTheProgramSaysSoOnceAndShowsItsIconWhenOneComes) {
+    std::ifstream pidFile(desktopFile("tint2.pid"));
+    pid_t pid = 0;
+    pidFile >> pid;
+    ASSERT_GT(pid, 0);
+    ::kill(pid, SIGTERM);
+    ASSERT_TRUE(waitUntil([&] { return !trayHostRunning(); }));
+
+    auto program = startProgram(2);
+    std::vector<std::string> said;
+    for (std::string line; said.size() < 20 && !(line = program->readLine(20)).empty();) {
+        said.push_back(line);
+        if (line.find("no system tray") != std::string::npos)
+            break;
+    }
+    ASSERT_FALSE(said.empty());
+    EXPECT_NE(said.back().find("no system tray is running"), std::string::npos);
+    startTrayHost();
+    EXPECT_TRUE(waitUntil([&] { return embeddedIcon() != 0; }, 20));
+
+    restartTrayHost();
+    EXPECT_TRUE(waitUntil([&] { return embeddedIcon() != 0; }, 20)) << "the icon did not come back";
+    EXPECT_FALSE(program->exited());
+}
