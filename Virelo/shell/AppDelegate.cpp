@@ -1,5 +1,6 @@
 #include "Virelo/shell/AppDelegate.h"
 
+#include "Virelo/engine/WindowListProvider.h"
 #include "Virelo/platform/qt/QtApplicationActivation.h"
 #include "Virelo/platform/qt/QtEventLoop.h"
 #include "Virelo/platform/qt/QtKeyEventMonitors.h"
@@ -14,11 +15,13 @@
 #include "Virelo/platform/xdg/HelpPages.h"
 #include "Virelo/platform/xdg/XdgLoginItems.h"
 #include "Virelo/shell/CapturePopoverController.h"
+#include "Virelo/shell/SettingsWindowController.h"
 #include "Virelo/shell/StatusItemController.h"
 
 #include <QApplication>
 #include <QDBusConnection>
 #include <QWidget>
+#include <stdexcept>
 
 namespace virelo {
 
@@ -88,6 +91,7 @@ struct AppDelegate::RealPlatform {
 
     AppDelegate::Shell shell() {
         return AppDelegate::Shell{
+            .activation = &activation,
             .quit = {},
             .openAccessibilitySettings =
                 [this] {
@@ -134,7 +138,12 @@ void AppDelegate::activate() {
 }
 
 AppDelegate::AppDelegate(const PlatformInterfaces& platform, Shell shell)
-    : shell_(std::move(shell)), services_(std::make_unique<Services>(platform)) {
+    : shell_(std::move(shell)), services_(std::make_unique<Services>(platform)),
+      windowListProvider_(std::make_unique<WindowListProvider>(platform.windowServer, platform.workspace)) {
+    if (!shell_.activation)
+        throw std::invalid_argument("AppDelegate needs the application's activation");
+    settingsWindowController_ = std::make_unique<SettingsWindowController>(
+        platform.loop, *shell_.activation, platform.userDefaults, platform.dataPaths);
     if (!shell_.quit)
         shell_.quit = [] { QCoreApplication::quit(); };
 }
@@ -144,11 +153,30 @@ AppDelegate::~AppDelegate() = default;
 void AppDelegate::applicationDidFinishLaunching() {
     Services& s = *services_;
     s.syncLaunchAtLogin();
+    settingsWindowController_->configure(
+        SettingsRootView::Dependencies{
+            .permissionStatusViewModel = &s.permissionStatusViewModel(),
+            .profileListViewModel = &s.profileListViewModel(),
+            .currentProfileViewModel = &s.currentProfileViewModel(),
+            .shortcutManager = &s.shortcutManager(),
+            .settingsStore = &s.settingsStore(),
+            .captureService = s.captureService(),
+            .profileStore = &s.profileStore(),
+            .restoreDebugStore = &s.restoreDebugStore(),
+        },
+        SettingsPlatform{
+            .workspace = &s.platform().workspace,
+            .processInfo = &s.platform().processInfo,
+            .loginItems = &s.platform().loginItems,
+            .windowListProvider = windowListProvider_.get(),
+            .openAccessibilitySettings = shell_.openAccessibilitySettings,
+        });
     capturePopoverController_ = std::make_unique<CapturePopoverController>(
         s.captureService(), s.profileStore(), s.currentProfileViewModel(), s.profileListViewModel());
 
     StatusItemController::Environment environment;
     environment.versionString = s.platform().processInfo.versionString();
+    environment.openSettings = [this] { settingsWindowController_->show(SettingsPane::layouts); };
     environment.openAccessibilitySettings = shell_.openAccessibilitySettings;
     environment.quit = shell_.quit;
     environment.loadImage = shell_.loadImage;

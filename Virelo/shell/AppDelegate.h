@@ -11,6 +11,8 @@ namespace virelo {
 
 class ApplicationActivation;
 class CapturePopoverController;
+class SettingsWindowController;
+class WindowListProvider;
 
 // Building the real platform found another copy holding the program's name on the session bus;
 // that copy has been asked to come to the front.
@@ -24,16 +26,18 @@ class AppDelegate {
 public:
     // What the tray reaches besides the services; empty members take the program's own.
     struct Shell {
-        std::function<void()> quit;
-        std::function<void()> openAccessibilitySettings;
-        std::function<QIcon(QStringView)> loadImage;
+        // How the program presents itself while the settings window is open; must be given.
+        ApplicationActivation* activation = nullptr;
+        std::function<void()> quit = {};
+        std::function<void()> openAccessibilitySettings = {};
+        std::function<QIcon(QStringView)> loadImage = {};
     };
 
     // claimSessionName: take the program's name on the session bus; throws AnotherCopyRunning
     // (after bringing that copy to the front) when another copy holds it.
     explicit AppDelegate(bool claimSessionName = true);
     // Over given platform pieces, which must outlive the delegate.
-    explicit AppDelegate(const PlatformInterfaces& platform, Shell shell = {});
+    AppDelegate(const PlatformInterfaces& platform, Shell shell);
     ~AppDelegate();
     AppDelegate(const AppDelegate&) = delete;
     AppDelegate& operator=(const AppDelegate&) = delete;
@@ -55,6 +59,7 @@ public:
     // Absent until launching has finished.
     StatusItemController* statusItemController() const { return statusItemController_.get(); }
     CapturePopoverController* capturePopoverController() const { return capturePopoverController_.get(); }
+    SettingsWindowController& settingsWindowController() const { return *settingsWindowController_; }
 
 private:
     struct RealPlatform;
@@ -63,6 +68,8 @@ private:
     std::unique_ptr<RealPlatform> realPlatform_; // first: everything below runs over it
     Shell shell_;
     std::unique_ptr<Services> services_;
+    std::unique_ptr<WindowListProvider> windowListProvider_; // the settings window's list of windows
+    std::unique_ptr<SettingsWindowController> settingsWindowController_;
     std::unique_ptr<CapturePopoverController> capturePopoverController_;
     std::unique_ptr<StatusItemController> statusItemController_;
 };

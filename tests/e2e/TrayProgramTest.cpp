@@ -126,6 +126,14 @@ protected:
         return found;
     }
 
+    bool isViewable(xcb_window_t window) {
+        auto attributes = xcb_get_window_attributes_reply(
+            script->connection(), xcb_get_window_attributes(script->connection(), window), nullptr);
+        bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        return viewable;
+    }
+
     // A popup menu of the program is on screen.
     bool menuOpen() {
         for (xcb_window_t window : windowsOfClass("virelo")) {
@@ -239,10 +247,24 @@ TEST_F(TrayProgramTest, MenuRestoresALayoutTheCaptureServiceSaved) {
     EXPECT_EQ(exitStatus(program->pid(), 10), 0) << "SIGTERM ends the program cleanly";
 }
 
-TEST_F(TrayProgramTest, SecondCopyExitsAtOnceAndTheFirstStays) {
+TEST_F(TrayProgramTest, SecondCopyExitsAtOnceAndBringsBackTheFirstsSettingsWindow) {
     auto first = startProgram();
-    ASSERT_TRUE(waitUntil([&] { return embeddedIcon() != 0; }, 20));
+    xcb_window_t icon = 0;
+    ASSERT_TRUE(waitUntil([&] { return (icon = embeddedIcon()) != 0; }, 20));
+    clickIcon(icon);
+    ASSERT_TRUE(waitUntil([&] { return menuOpen(); }));
+    // From the top the keys wrap to the last items: Quit Virelo, then Settings….
+    ASSERT_EQ(runProgram({"xdotool", "key", "--delay", "80", "Up", "Up", "Return"}), 0);
+    xcb_window_t settings = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        return (settings = script->clientWithClass("virelo")) && isViewable(settings);
+    })) << "the settings window did not open";
+    ASSERT_EQ(runProgram({"xdotool", "windowminimize", "--sync", std::to_string(settings)}), 0);
+    ASSERT_TRUE(waitUntil([&] { return !isViewable(settings); }));
+
     EXPECT_EQ(runProgram({"env", environment[0], environment[1], "timeout", "20", VIRELO_PROGRAM}), 0);
+    EXPECT_TRUE(waitUntil([&] { return isViewable(settings); }))
+        << "the open settings window did not come back";
     EXPECT_FALSE(first->exited());
 }
 

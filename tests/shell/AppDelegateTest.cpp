@@ -2,6 +2,7 @@
 
 #include "Virelo/foundation/ManualEventLoop.h"
 #include "Virelo/platform/sim/SimulatedDesktop.h"
+#include "Virelo/shell/SettingsWindowController.h"
 #include "Virelo/shell/StatusItemController.h"
 #include "Virelo/ui/SymbolIcons.h"
 #include "tests/support/TemporaryFolder.h"
@@ -31,19 +32,21 @@ protected:
     }
 
     void launch() {
-        delegate = std::make_unique<AppDelegate>(PlatformInterfaces{
-            .loop = loop,
-            .screens = desktop,
-            .windowServer = desktop,
-            .workspace = desktop,
-            .accessibility = desktop,
-            .keyMonitors = desktop,
-            .notifications = desktop,
-            .userDefaults = desktop,
-            .loginItems = desktop,
-            .processInfo = desktop,
-            .dataPaths = paths,
-        });
+        delegate = std::make_unique<AppDelegate>(
+            PlatformInterfaces{
+                .loop = loop,
+                .screens = desktop,
+                .windowServer = desktop,
+                .workspace = desktop,
+                .accessibility = desktop,
+                .keyMonitors = desktop,
+                .notifications = desktop,
+                .userDefaults = desktop,
+                .loginItems = desktop,
+                .processInfo = desktop,
+                .dataPaths = paths,
+            },
+            AppDelegate::Shell{.activation = &desktop});
         EXPECT_EQ(delegate->statusItemController(), nullptr) << "no tray before launching finishes";
         delegate->applicationDidFinishLaunching();
         loop.runPending();
@@ -119,4 +122,17 @@ TEST_F(AppDelegateTest, ShortcutRestoresShowTheirOutcomeOnTheTray) {
               symbolIcon(u"checkmark.circle.fill").pixmap(StatusItemController::iconSize).toImage());
     loop.advance(StatusItemController::feedbackDuration);
     EXPECT_EQ(trayPicture(), symbolIcon(u"MenuBarGlyph").pixmap(StatusItemController::iconSize).toImage());
+}
+
+TEST_F(AppDelegateTest, SettingsItemOpensTheSettingsWindowOnTheLayoutsPane) {
+    launch();
+    QAction* settings = nullptr;
+    for (QAction* item : delegate->statusItemController()->menu()->actions())
+        if (item->text() == QString::fromUtf8("Settings\u2026"))
+            settings = item;
+    ASSERT_NE(settings, nullptr);
+    settings->trigger();
+    EXPECT_TRUE(delegate->settingsWindowController().window().isVisible());
+    EXPECT_EQ(delegate->settingsWindowController().selectedPane(), SettingsPane::layouts);
+    EXPECT_EQ(desktop.activationPolicyCalls().back(), ActivationPolicy::regular);
 }
