@@ -10,10 +10,12 @@
 
 #include <QCursor>
 #include <QFont>
+#include <QImage>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QVariant>
+#include <algorithm>
 
 namespace virelo {
 
@@ -85,6 +87,31 @@ QIcon letterIcon(const QString& letter) {
 
 } // namespace
 
+QIcon StatusItemController::trayImage(const QIcon& mask) {
+    QIcon image;
+    for (int size : {iconSize, iconSize * 2}) {
+        const QPixmap glyph = mask.pixmap(size);
+        // A light rim keeps the black glyph visible on dark panels, whose colour a tray does not tell.
+        QImage rim = glyph.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter tint(&rim);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(rim.rect(), QColor(255, 255, 255, 220));
+        tint.end();
+        QPixmap composed(glyph.size());
+        composed.fill(Qt::transparent);
+        QPainter painter(&composed);
+        const int reach = std::max(1, size / iconSize);
+        for (int dx = -reach; dx <= reach; ++dx)
+            for (int dy = -reach; dy <= reach; ++dy)
+                if (dx || dy)
+                    painter.drawImage(dx, dy, rim);
+        painter.drawPixmap(0, 0, glyph);
+        painter.end();
+        image.addPixmap(composed);
+    }
+    return image;
+}
+
 void StatusItemController::DeleteLater::operator()(QMenu* menu) const {
     menu->deleteLater();
 }
@@ -128,10 +155,10 @@ void StatusItemController::configureButton() {
     if (!glyph.isNull()) {
         glyph.setIsMask(true);
         title_.clear();
-        statusItem_.setIcon(glyph);
+        statusItem_.setIcon(trayImage(glyph));
     } else {
         title_ = "V";
-        statusItem_.setIcon(letterIcon(title_));
+        statusItem_.setIcon(trayImage(letterIcon(title_)));
     }
 }
 
@@ -382,7 +409,7 @@ void StatusItemController::showRestoreFeedback(const RestoreResult& result) {
     QIcon image = environment_.loadImage(symbol);
     if (!image.isNull()) {
         image.setIsMask(true);
-        statusItem_.setIcon(image);
+        statusItem_.setIcon(trayImage(image));
         title_.clear();
     }
     feedbackReset_ = loop_.after(feedbackDuration, [self = self_, token] {

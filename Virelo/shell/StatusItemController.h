@@ -95,6 +95,8 @@ public:
     // The shortcut a layout item shows for a combination: the key when its name is one character
     // (a letter, digit, punctuation or arrow), with the combination's modifiers; else none.
     static QKeySequence keyEquivalent(const KeyCombo& combo);
+    // A black template image as the tray shows it: with a light rim, so it reads on any panel.
+    static QIcon trayImage(const QIcon& mask);
 
 private:
     struct DeleteLater {

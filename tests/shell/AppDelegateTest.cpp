@@ -118,10 +118,13 @@ TEST_F(AppDelegateTest, ShortcutRestoresShowTheirOutcomeOnTheTray) {
     desktop.pressKeyInOtherApplication({controlK.keyCode(), controlK.modifierFlags()});
     loop.runPending();
     EXPECT_EQ(desktop.window(11)->frame, (Rect{40, 60, 900, 700}));
-    EXPECT_EQ(trayPicture(),
-              symbolIcon(u"checkmark.circle.fill").pixmap(StatusItemController::iconSize).toImage());
+    EXPECT_EQ(trayPicture(), StatusItemController::trayImage(symbolIcon(u"checkmark.circle.fill"))
+                                 .pixmap(StatusItemController::iconSize)
+                                 .toImage());
     loop.advance(StatusItemController::feedbackDuration);
-    EXPECT_EQ(trayPicture(), symbolIcon(u"MenuBarGlyph").pixmap(StatusItemController::iconSize).toImage());
+    EXPECT_EQ(trayPicture(), StatusItemController::trayImage(symbolIcon(u"MenuBarGlyph"))
+                                 .pixmap(StatusItemController::iconSize)
+                                 .toImage());
 }
 
 TEST_F(AppDelegateTest, SettingsItemOpensTheSettingsWindowOnTheLayoutsPane) {

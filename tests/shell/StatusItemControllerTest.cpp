@@ -4,7 +4,9 @@
 #include "tests/shell/ShellScenario.h"
 #include "tests/support/ui/Snapshot.h"
 
+#include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -245,7 +247,8 @@ TEST_F(StatusItemControllerTest, ChoosingARestoreItemMovesTheWindowsAndRecordsTh
     EXPECT_EQ(s.restoreDebugStore.lastAttempt()->trigger, RestoreTriggerSource::menuBar);
     EXPECT_EQ(s.restoreDebugStore.lastAttempt()->layoutName, "Desk");
     EXPECT_EQ(s.restoreDebugStore.lastAttempt()->date, s.loop.systemNow());
-    EXPECT_EQ(picture(controller->statusItem().icon()), picture(symbolIcon(u"checkmark.circle.fill")));
+    EXPECT_EQ(picture(controller->statusItem().icon()),
+              picture(StatusItemController::trayImage(symbolIcon(u"checkmark.circle.fill"))));
 }
 
 TEST_F(StatusItemControllerTest, QuickUpdateRecapturesAGenericLayoutAsAppSpecific) {
@@ -273,18 +276,36 @@ TEST_F(StatusItemControllerTest, RestoreFeedbackPicksTheSymbolOfTheOutcome) {
         {RestoreResult(0, 0, 0, {}), u"xmark.circle"},
     };
     auto controller = makeController();
+    // The tray icon and each feedback on a light and a dark panel, to look at.
+    QPixmap strip(5 * 30, 60);
+    strip.fill(QColor(0xdc, 0xdc, 0xdc));
+    QPainter painter(&strip);
+    painter.fillRect(0, 30, strip.width(), 30, QColor(0x30, 0x30, 0x30));
+    auto paint = [&](int column) {
+        for (int row : {0, 1})
+            controller->statusItem().icon().paint(&painter, column * 30 + 4, row * 30 + 4, 22, 22);
+    };
+    paint(0);
+    int column = 1;
     for (const auto& [result, symbol] : cases) {
         SCOPED_TRACE(QString::fromUtf16(symbol).toStdString());
         controller->showRestoreFeedback(result);
-        EXPECT_EQ(picture(controller->statusItem().icon()), picture(symbolIcon(symbol)));
+        EXPECT_EQ(picture(controller->statusItem().icon()),
+                  picture(StatusItemController::trayImage(symbolIcon(symbol))));
+        if (column < 4)
+            paint(column++);
     }
+    painter.end();
+    QLabel icons;
+    icons.setPixmap(strip);
+    virelo::testing::saveSnapshot(icons, "tray-icons");
 }
 
 TEST_F(StatusItemControllerTest, NewerFeedbackPostponesTheReturnToTheGlyph) {
     auto controller = makeController();
     const QImage glyph = picture(controller->statusItem().icon());
-    EXPECT_EQ(glyph, picture(symbolIcon(u"MenuBarGlyph")));
-    const QImage failure = picture(symbolIcon(u"xmark.circle"));
+    EXPECT_EQ(glyph, picture(StatusItemController::trayImage(symbolIcon(u"MenuBarGlyph"))));
+    const QImage failure = picture(StatusItemController::trayImage(symbolIcon(u"xmark.circle")));
 
     controller->showRestoreFeedback(RestoreResult(2, 2, 0, {}));
     s.loop.advance(1.0);
