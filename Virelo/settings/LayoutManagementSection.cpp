@@ -140,7 +140,7 @@ QWidget* LayoutManagementSection::makeCurrentCard(const Section& section) {
     border.setAlphaF(0.22f);
     card->setBorder(border, 1);
     auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(16, 16, 16, 16);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     column->addWidget(label(QString::fromStdString(section.title), FontRole::headline, false, card));
     if (section.subtitle)
@@ -160,7 +160,7 @@ QWidget* LayoutManagementSection::makeOtherCard(const Section& section) {
     card->setObjectName(QStringLiteral("otherSectionCard"));
     card->setProperty("sectionID", QString::fromStdString(section.id.text()));
     auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(16, 16, 16, 16);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
     auto* header = new SectionHeaderButton(card);
@@ -173,7 +173,8 @@ QWidget* LayoutManagementSection::makeOtherCard(const Section& section) {
     chevron->setObjectName(QStringLiteral("sectionChevron"));
     chevron->setProperty("symbol", open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"));
     int extent = QFontMetrics(style::font(FontRole::caption, QFont::DemiBold)).height();
-    chevron->setPixmap(symbolIcon(open ? u"chevron.down" : u"chevron.right").pixmap(QSize(extent, extent)));
+    chevron->setPixmap(tintedSymbol(open ? u"chevron.down" : u"chevron.right", QSize(extent, extent),
+                                    style::secondary(), devicePixelRatioF()));
     chevron->setFixedWidth(12);
     chevron->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     headerRow->addWidget(chevron, 0, Qt::AlignTop);

@@ -55,7 +55,8 @@ ProfileSettingsView::ProfileSettingsView(ProfileListViewModel& viewModel,
     auto* card = new Card(14, this);
     card->setObjectName(QStringLiteral("currentSetupCard"));
     auto* cardColumn = new QVBoxLayout(card);
-    cardColumn->setContentsMargins(16, 16, 16, 16);
+    // The card pads its content itself.
+    cardColumn->setContentsMargins(0, 0, 0, 0);
     cardColumn->setSpacing(8);
     auto* cardHeader = new QHBoxLayout;
     cardHeader->addWidget(label(QStringLiteral("Current Display Setup"), FontRole::headline, false, card));

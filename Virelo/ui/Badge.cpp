@@ -68,13 +68,9 @@ void Badge::paintEvent(QPaintEvent* event) {
         if (!symbolName_.isEmpty()) {
             int extent = symbolExtent();
             QRect area(horizontalPadding, (height() - extent) / 2, extent, extent);
-            QIcon icon = symbolIcon(symbolName_);
-            QPixmap mask = icon.pixmap(area.size(), devicePixelRatioF());
-            QPainter tinted(&mask);
-            tinted.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            tinted.fillRect(mask.rect(), palette().color(QPalette::WindowText));
-            tinted.end();
-            painter.drawPixmap(area, mask);
+            painter.drawPixmap(area,
+                               tintedSymbol(symbolName_, area.size(), palette().color(QPalette::WindowText),
+                                            devicePixelRatioF()));
         }
     }
     QLabel::paintEvent(event);

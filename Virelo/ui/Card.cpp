@@ -1,5 +1,6 @@
 #include "Virelo/ui/Card.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -19,6 +20,19 @@ void Card::setBorder(const QColor& colour, qreal width) {
     borderColour_ = colour;
     borderWidth_ = width;
     update();
+}
+
+bool Card::event(QEvent* event) {
+    // QFrame recomputes the margins from its frame on polish and reparenting, and drops them to zero
+    // while the widget is still smaller than its padding; the padding set here must stay.
+    auto type = event->type();
+    if (type != QEvent::Polish && type != QEvent::ParentChange && type != QEvent::StyleChange)
+        return QFrame::event(event);
+    QMargins padding = contentsMargins();
+    bool handled = QFrame::event(event);
+    if (contentsMargins() != padding)
+        setContentsMargins(padding);
+    return handled;
 }
 
 void Card::paintEvent(QPaintEvent*) {

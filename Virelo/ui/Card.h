@@ -18,6 +18,7 @@ public:
     void setBorder(const QColor& colour, qreal width);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

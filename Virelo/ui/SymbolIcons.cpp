@@ -1,6 +1,7 @@
 #include "Virelo/ui/SymbolIcons.h"
 
 #include <QFile>
+#include <QPainter>
 
 namespace virelo {
 
@@ -43,6 +44,18 @@ QIcon symbolIcon(QStringView symbolName) {
         return QIcon::fromTheme(symbol.themeIconName, fallback);
     }
     return {};
+}
+
+QPixmap tintedSymbol(QStringView symbolName, QSize size, const QColor& colour, qreal devicePixelRatio) {
+    QIcon icon = symbolIcon(symbolName);
+    if (icon.isNull())
+        return {};
+    QPixmap pixmap = icon.pixmap(size, devicePixelRatio);
+    // The drawing's shape, filled with the colour.
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), colour);
+    return pixmap;
 }
 
 } // namespace virelo

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -22,5 +24,8 @@ const QList<SymbolIconEntry>& symbolIconTable();
 // The theme's icon for the symbol, else our drawing of it; a null icon for a name not in the table.
 // "MenuBarGlyph" is the tray icon, drawn in black on transparent for use as a mask.
 QIcon symbolIcon(QStringView symbolName);
+
+// The symbol drawn in one colour, as a text-coloured glyph; a null pixmap for an unknown name.
+QPixmap tintedSymbol(QStringView symbolName, QSize size, const QColor& colour, qreal devicePixelRatio = 1);
 
 } // namespace virelo

@@ -177,6 +177,26 @@ TEST_F(ProfileSettingsViewTest, ASaveFromTheSheetRedrawsThePaneWithTheNewSetupAs
     EXPECT_EQ(pane->captureSettingsView()->currentProfileID(), profileStore.loadProfiles()[0].id);
 }
 
+TEST_F(ProfileSettingsViewTest, EveryCardPadsItsContentSixteenOnEachSide) {
+    Uuid desk = profile("Desk", here());
+    layout(desk, "Work");
+    Uuid laptop = profile("Laptop");
+    layout(laptop, "Travel");
+    reloadViewModels();
+    auto pane = makePane();
+    pane->layoutManagementSection()->toggleExpanded(laptop);
+    settle();
+    for (const char* name : {"currentSetupCard", "currentSectionCard", "otherSectionCard"}) {
+        SCOPED_TRACE(name);
+        QWidget* card = find(*pane, name);
+        ASSERT_NE(card, nullptr);
+        QRect content = card->childrenRect();
+        EXPECT_EQ(content.topLeft(), QPoint(16, 16));
+        EXPECT_EQ(card->width() - (content.x() + content.width()), 16);
+        EXPECT_EQ(card->height() - (content.y() + content.height()), 16);
+    }
+}
+
 TEST_F(ProfileSettingsViewTest, Snapshot) {
     Uuid desk = profile("Desk", here());
     Uuid focus = layout(desk, "Focus", 4);

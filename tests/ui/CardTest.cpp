@@ -36,3 +36,20 @@ TEST(Card, DrawsItsBorderInsideItsBounds) {
     EXPECT_EQ(image.pixelColor(99, 30), QColor(200, 0, 0));
     EXPECT_EQ(image.pixelColor(50, 30), card.palette().color(QPalette::Base));
 }
+
+TEST(Card, KeepsItsPaddingWhenShownOrMovedWhileStillSmall) {
+    // A child widget starts at 100 by 30, less than the padding needs; QFrame then drops the margins.
+    QWidget window;
+    auto* padded = new Card(14, &window);
+    auto* unpadded = new Card(16);
+    unpadded->setContentsMargins(0, 0, 0, 0);
+    unpadded->resize(10, 10);
+    unpadded->setParent(&window);
+    window.show();
+    EXPECT_EQ(padded->contentsMargins(), QMargins(16, 16, 16, 16));
+    EXPECT_EQ(unpadded->contentsMargins(), QMargins());
+    padded->setParent(nullptr);
+    padded->setParent(&window);
+    EXPECT_EQ(padded->contentsMargins(), QMargins(16, 16, 16, 16));
+    delete padded;
+}
