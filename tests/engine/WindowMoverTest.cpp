@@ -233,6 +233,71 @@ TEST_F(WindowMoverTest, FailureTextReadsTheWindowsAgain) {
     EXPECT_EQ(frameOf(12), (Rect{1200, 80, 600, 500}));
 }
 
+namespace {
+
+// The simulated desktop, with the arrival check answered as the test says.
+class ScriptedArrivals final : public Accessibility {
+public:
+    explicit ScriptedArrivals(Accessibility& inner) : inner_(inner) {}
+    std::vector<AXArrival> arrivals;
+    std::vector<AXFrameTarget> asked;
+
+    bool isProcessTrusted() override { return inner_.isProcessTrusted(); }
+    bool isProcessTrusted(const AXTrustOptions& options) override { return inner_.isProcessTrusted(options); }
+    AXElement systemWideElement() override { return inner_.systemWideElement(); }
+    AXElement applicationElement(std::int32_t pid) override { return inner_.applicationElement(pid); }
+    AXCopyResult copyAttributeValue(const AXElement& element, std::string_view attribute) override {
+        return inner_.copyAttributeValue(element, attribute);
+    }
+    AXError setAttributeValue(const AXElement& element, std::string_view attribute,
+                              const AXValue& value) override {
+        return inner_.setAttributeValue(element, attribute, value);
+    }
+    std::vector<AXArrival> awaitFrames(const std::vector<AXFrameTarget>& targets, double) override {
+        asked = targets;
+        return arrivals;
+    }
+
+private:
+    Accessibility& inner_;
+};
+
+} // namespace
+
+TEST_F(WindowMoverTest, MovesThatDidNotArriveNameTheWindowItsTargetAndWhereItStayed) {
+    ScriptedArrivals ax(desktop);
+    WindowMover checked(ax);
+    WindowInfo draft = live;
+    draft.id = 12;
+    draft.title = "  ";
+    draft.frame = {1200, 80, 600, 500};
+    SavedLayoutEntry draftEntry;
+    draftEntry.windowTitle = "Draft";
+    live.title = " Notes ";
+
+    ASSERT_EQ(checked.moveWindow(editorPid, savedEntry, live, {387, 21, 900, 700}),
+              WindowMoveOutcome::moved());
+    ASSERT_EQ(checked.moveWindow(editorPid, draftEntry, draft, {0, 0, 640, 480}), WindowMoveOutcome::moved());
+    ASSERT_EQ(checked.moveWindow(editorPid, draftEntry, draft, {10, 10, 640, 480}),
+              WindowMoveOutcome::moved());
+    ax.arrivals = {{AXArrival::State::stopped, {3.4, 21}, {900, 699.5}},
+                   {AXArrival::State::arrived, {}, {}},
+                   {AXArrival::State::gone, {}, {}}};
+    auto failures = checked.confirmMoves();
+
+    ASSERT_EQ(ax.asked.size(), 3u);
+    EXPECT_EQ(ax.asked[0].window, desktop.windowElement(11));
+    EXPECT_EQ(ax.asked[2].position, (AXPoint{10, 10}));
+    EXPECT_EQ(ax.asked[2].size, (AXSize{640, 480}));
+    EXPECT_EQ(failures, (std::vector<std::optional<std::string>>{
+                            "Window \"Notes\" did not reach target 387,21 900x700; it stayed at 3,21 900x700",
+                            std::nullopt,
+                            "Window <empty> did not reach target 10,10 640x480; it closed",
+                        }));
+    // What was checked is not checked again.
+    EXPECT_TRUE(checked.confirmMoves().empty());
+}
+
 TEST(WindowMover, DescribesFramesRoundingHalvesAwayFromZero) {
     struct Case {
         Rect frame;

@@ -1,4 +1,5 @@
 #include "Virelo/platform/sim/SimulatedDesktop.h"
+#include "Virelo/platform/x11/X11Connection.h"
 #include "Virelo/platform/x11/X11Platform.h"
 #include "Virelo/services/Services.h"
 #include "support/TestDesktop.h"
@@ -26,7 +27,8 @@ bool within(const Rect& a, const Rect& b, double tolerance) {
 // killed and the call waits until the window is gone, as if it had closed at that moment.
 class VanishingWindow final : public Accessibility {
 public:
-    VanishingWindow(Accessibility& inner, DesktopScript& script) : inner_(inner), script_(script) {}
+    VanishingWindow(Accessibility& inner, DesktopScript& script, X11Connection& connection)
+        : inner_(inner), script_(script), connection_(connection) {}
     xcb_window_t victim = 0;
     pid_t victimPid = 0;
 
@@ -42,14 +44,23 @@ public:
         if (victim && element.windowId == std::int64_t(victim) && attribute == axattr::position) {
             ::kill(victimPid, SIGKILL);
             EXPECT_TRUE(waitUntil([&] { return script_.outerFrame(victim).isEmpty(); }));
+            // The server orders events per connection only: what the script's connection sees says
+            // nothing of what has reached the one under test. A round trip on it brings the window's
+            // destruction in ahead of the reply.
+            EXPECT_TRUE(connection_.sync());
             victim = 0;
         }
         return inner_.setAttributeValue(element, attribute, value);
+    }
+    std::vector<AXArrival> awaitFrames(const std::vector<AXFrameTarget>& targets,
+                                       double timeoutSeconds) override {
+        return inner_.awaitFrames(targets, timeoutSeconds);
     }
 
 private:
     Accessibility& inner_;
     DesktopScript& script_;
+    X11Connection& connection_;
 };
 
 // Six windows of four applications on the two monitors, the displays told apart by their EDIDs; one
@@ -220,7 +231,7 @@ TEST_F(X11RoundTripTest, AWindowThatClosesWhileTheRestoreMovesItFailsAloneAndThe
     ASSERT_EQ(layout.entries.size(), clients.size());
     std::vector<Rect> saved = frames();
 
-    VanishingWindow vanishing(platform->accessibility(), *script);
+    VanishingWindow vanishing(platform->accessibility(), *script, platform->connection());
     vanishing.victim = clients[1].window;
     vanishing.victimPid = clients[1].process.pid();
     build(vanishing);
