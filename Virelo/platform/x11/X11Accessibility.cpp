@@ -409,15 +409,38 @@ std::vector<AXArrival> X11Accessibility::awaitFrames(const std::vector<AXFrameTa
     for (std::size_t i : open)
         hints[i] = SizeHints::from(hintRequests[i].get().cardinals());
 
+    // The window manager handles requests in the order they come, and a configure request for an
+    // unmapped window of ours reaches it like the moves did. Once it comes back as a configure
+    // event, every move sent before has been handled; a second one, sent after the first is back,
+    // also waits out what the window manager put off until it was idle. A window not at its target
+    // by then stays where it is, so there is no need to wait for the deadline.
+    xcb_window_t fence = xcb_generate_id(c);
+    {
+        std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, fence, x.root(), -100, -100, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    }
+    int fencesSent = 0, fencesBack = 0;
+    auto sendFence = [&] {
+        std::uint32_t width = fencesSent % 2 ? 1 : 2;
+        xcb_configure_window(c, fence, XCB_CONFIG_WINDOW_WIDTH, &width);
+        x.flush();
+        ++fencesSent;
+    };
+
     // The windows the server has told about since they were last read: a window manager that moves
     // or resizes one sends a configure event (a synthetic one for a move of the frame alone).
     std::set<xcb_window_t> touched;
     for (std::size_t i : open)
         touched.insert(idOf(i));
-    Subscription watch = x.observeEventsAtOnce([&touched](const xcb_generic_event_t& event) {
+    Subscription watch = x.observeEventsAtOnce([&](const xcb_generic_event_t& event) {
         switch (event.response_type & 0x7F) {
         case XCB_CONFIGURE_NOTIFY:
-            touched.insert(reinterpret_cast<const xcb_configure_notify_event_t&>(event).window);
+            if (xcb_window_t w = reinterpret_cast<const xcb_configure_notify_event_t&>(event).window;
+                w == fence)
+                fencesBack = fencesSent;
+            else
+                touched.insert(w);
             break;
         case XCB_DESTROY_NOTIFY:
             touched.insert(reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window);
@@ -430,6 +453,7 @@ std::vector<AXArrival> X11Accessibility::awaitFrames(const std::vector<AXFrameTa
         }
     });
 
+    sendFence();
     bool lastLook = false;
     while (!open.empty() && x.isAlive()) {
         // Only the windows there is news of, geometry alone, in one round trip.
@@ -472,13 +496,16 @@ std::vector<AXArrival> X11Accessibility::awaitFrames(const std::vector<AXFrameTa
         if (open.empty() || lastLook)
             break;
         auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) {
+        if (now >= deadline || fencesBack == 2) {
             lastLook = true;
         } else {
+            if (fencesSent == 1 && fencesBack == 1)
+                sendFence();
             // Events read with the replies count as well as those still to come.
+            int fencesBefore = fencesBack;
             if (touched.empty())
                 x.awaitEvents(std::min(deadline, now + std::chrono::milliseconds(50)));
-            if (!touched.empty())
+            if (!touched.empty() || fencesBack != fencesBefore)
                 continue;
         }
         // A quiet spell, or the end: look at every window again, in case the window manager moved a
@@ -486,6 +513,8 @@ std::vector<AXArrival> X11Accessibility::awaitFrames(const std::vector<AXFrameTa
         for (std::size_t i : open)
             touched.insert(idOf(i));
     }
+    xcb_destroy_window(c, fence);
+    x.flush();
     x.scheduleDispatch();
     if (!x.isAlive())
         return std::vector<AXArrival>(targets.size());
