@@ -121,8 +121,9 @@ TEST_F(X11AccessibilityTest, SettingTheFrameMovesTheOuterFrameMaximizedWindowsTo
     ASSERT_TRUE(waitUntil(loop, [&] {
         clock = script->clientWithPid(xclock.pid());
         logo = script->clientWithClass("XLogo");
-        return clock && logo && script->cardinals(logo, "_NET_FRAME_EXTENTS").size() == 4;
+        return clock && logo;
     }));
+    ASSERT_TRUE(script->waitUntilSettled(loop, {clock, logo}));
     ASSERT_TRUE(script->cardinals(logo, "_NET_WM_PID").empty());
     EXPECT_EQ(windowIds(ax->copyAttributeValue(ax->applicationElement(xlogo.pid()), axattr::windows)),
               std::vector<std::int64_t>{logo});

@@ -78,10 +78,9 @@ TEST(X11ApplicationIdentity, WindowsOfTwoClassesInOneProcessAreTwoApplicationsTh
     ASSERT_TRUE(waitUntil(loop, [&] {
         auto windows = windowList.currentWindows();
         return std::count_if(windows.begin(), windows.end(),
-                             [&](const WindowInfo& w) { return w.ownerPID == owner.pid(); }) == 2 &&
-               !script.cardinals(mail, "_NET_FRAME_EXTENTS").empty() &&
-               !script.cardinals(chat, "_NET_FRAME_EXTENTS").empty();
+                             [&](const WindowInfo& w) { return w.ownerPID == owner.pid(); }) == 2;
     }));
+    ASSERT_TRUE(script.waitUntilSettled(loop, {mail, chat}));
 
     SavedLayout layout =
         capture.captureLayout("Web", SavedLayoutKind::appSpecific, capture.resolveCaptureProfileID());
