@@ -18,7 +18,7 @@
 #include "Virelo/shell/SettingsWindowController.h"
 #include "Virelo/shell/StatusItemController.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QWidget>
 #include <stdexcept>
@@ -128,13 +128,13 @@ ApplicationActivation* AppDelegate::applicationActivation() const {
 }
 
 void AppDelegate::activate() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (!window->isVisible() || window->windowType() == Qt::Popup)
-            continue;
-        window->showNormal();
-        window->raise();
-        window->activateWindow();
-    }
+    // The settings window is the program's one window; the tray icon's own window is left alone.
+    QWidget& window = settingsWindowController_->window();
+    if (!window.isVisible())
+        return;
+    window.showNormal();
+    window.raise();
+    window.activateWindow();
 }
 
 AppDelegate::AppDelegate(const PlatformInterfaces& platform, Shell shell)

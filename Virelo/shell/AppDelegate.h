@@ -50,7 +50,7 @@ public:
     // to come to the front.
     static bool handOverToRunningCopy();
 
-    // Brings the program's open windows to the front, as a second start asks.
+    // Brings the settings window to the front when it is open, as a second start asks.
     void activate();
 
     // The real platform's; absent over given platform pieces.
