@@ -214,8 +214,9 @@ TEST_F(SettingsRootViewTest, TroubleshootingOpensAndClosesAndKeepsItsStateAcross
     click(*view, "troubleshootingToggle");
     EXPECT_TRUE(view->isTroubleshootingExpanded());
     EXPECT_EQ(child(*view, "troubleshootingToggle")->property("symbol"), "chevron.down");
-    QTest::qWait(300);
-    EXPECT_EQ(child(*view, "troubleshootingContent")->maximumHeight(), QWIDGETSIZE_MAX);
+    // The card opens over 0.18 seconds; a loaded machine may take longer to run the animation.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return child(*view, "troubleshootingContent")->maximumHeight() == QWIDGETSIZE_MAX; }, 5000));
     EXPECT_GT(child(*view, "troubleshootingContent")->height(), 100);
     EXPECT_NE(child(*view, "restoreDebugView"), nullptr);
     EXPECT_EQ(texts(*view, "windowAppName"), QStringList{"Editor"});
@@ -229,9 +230,12 @@ TEST_F(SettingsRootViewTest, TroubleshootingOpensAndClosesAndKeepsItsStateAcross
     click(*view, "troubleshootingToggle");
     EXPECT_FALSE(view->isTroubleshootingExpanded());
     EXPECT_EQ(child(*view, "troubleshootingToggle")->property("symbol"), "chevron.right");
-    QTest::qWait(300); // the card closes over 0.18 seconds
-    flushDeletes();
-    EXPECT_EQ(child(*view, "restoreDebugView"), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            flushDeletes();
+            return child(*view, "restoreDebugView") == nullptr;
+        },
+        5000));
 }
 
 TEST_F(SettingsRootViewTest, TheBehaviorToggleWritesTheWholeRecordAsLoadedWithOnlyThatSwitchChanged) {
