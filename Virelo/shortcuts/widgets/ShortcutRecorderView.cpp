@@ -39,12 +39,22 @@ QIcon tinted(const QIcon& icon, const QColor& colour, QSize size) {
     }
     return result;
 }
+// A wrapping label that still asks for one line's width, so it wraps only when the space runs out.
+class MessageLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override {
+        const QMargins m = contentsMargins();
+        const int width = fontMetrics().horizontalAdvance(text()) + m.left() + m.right() + 2 * margin() + 1;
+        return {width, heightForWidth(width)};
+    }
+};
 } // namespace
 
 ShortcutRecorderView::ShortcutRecorderView(Getter combo, Setter setCombo, Validator validate, QWidget* parent)
     : QWidget(parent), combo_(std::move(combo)), setCombo_(std::move(setCombo)),
       validate_(std::move(validate)), recordButton_(new QPushButton(this)),
-      clearButton_(new QToolButton(this)), messageLabel_(new QLabel(this)) {
+      clearButton_(new QToolButton(this)), messageLabel_(new MessageLabel(this)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
@@ -73,6 +83,8 @@ ShortcutRecorderView::ShortcutRecorderView(Getter combo, Setter setCombo, Valida
 
     messageLabel_->setObjectName(QStringLiteral("validationMessage"));
     messageLabel_->setFont(style::font(FontRole::caption));
+    // A refusal naming a long layout wraps rather than widening the pane past its window.
+    messageLabel_->setWordWrap(true);
     style::setSecondary(*messageLabel_);
 
     refresh();

@@ -339,6 +339,29 @@ TEST_F(ShortcutSettingsViewTest, SummaryCountsEveryLayoutShortcutAlsoOfDeletedLa
     EXPECT_EQ(badge("layoutShortcutCountBadge"), "2 layout shortcuts");
 }
 
+TEST_F(ShortcutSettingsViewTest, ALongRefusalWrapsInsteadOfWideningThePane) {
+    auto deskSetup = profile("Desk", desk());
+    auto standup = layout(deskSetup, "Morning standup with the design and research teams");
+    auto review = layout(deskSetup, "Quarterly review with the whole product organisation");
+    manager.setLayoutShortcut(controlK, standup.id);
+    reloadModels();
+    auto& pane = show();
+    auto* recorder = recorderOf(review);
+    record(recorder);
+    typeKey("AC08", Qt::ControlModifier);
+    ASSERT_EQ(message(recorder), "This shortcut is already used by layout \"Morning standup with the design "
+                                 "and research teams\".");
+    QCoreApplication::processEvents();
+    EXPECT_LE(pane.minimumSizeHint().width(), 560);
+    ASSERT_TRUE(pane.hasHeightForWidth());
+    pane.resize(560, pane.heightForWidth(560));
+    QCoreApplication::processEvents();
+    auto* text = recorder->findChild<QLabel*>("validationMessage");
+    EXPECT_GT(text->height(), text->fontMetrics().height()) << "the message wraps";
+    EXPECT_GE(text->height(), text->heightForWidth(text->width())) << "and shows every line";
+    virelo::testing::saveSnapshot(pane, "shortcuts-pane-long-refusal");
+}
+
 TEST_F(ShortcutSettingsViewTest, Snapshots) {
     show();
     virelo::testing::saveSnapshot(*view, "shortcuts-pane-empty");
