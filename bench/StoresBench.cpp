@@ -104,6 +104,44 @@ void ProfileStore_layoutsForProfileID(benchmark::State& state) {
 }
 BENCHMARK(ProfileStore_layoutsForProfileID)->Unit(benchmark::kMillisecond);
 
+void ProfileStore_loadLayouts(benchmark::State& state) {
+    Fixture fixture(kLayouts);
+    for (auto _ : state) {
+        auto layouts = fixture.profiles.loadLayouts();
+        benchmark::DoNotOptimize(layouts.data());
+    }
+}
+BENCHMARK(ProfileStore_loadLayouts)->Unit(benchmark::kMillisecond);
+
+// The first read after another program rewrote layouts.json: two versions of the file take turns,
+// each put in place untimed, so no read finds the bytes of the one before it.
+void ProfileStore_layoutsAfterARewrite(benchmark::State& state) {
+    Fixture fixture(kLayouts);
+    auto layouts = fixture.profiles.loadLayouts();
+    layouts.back().name += " (renamed)";
+    const std::string other = StoreMigration{1}.encode(layouts, dateFromUnixSeconds(1740816901));
+    bool turn = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        files::replaceAtomically(fixture.profiles.paths().layoutsFileURL(),
+                                 turn ? fixture.layoutsBytes : other);
+        turn = !turn;
+        state.ResumeTiming();
+        auto read = fixture.profiles.layouts(fixture.profileID);
+        benchmark::DoNotOptimize(read.data());
+    }
+}
+BENCHMARK(ProfileStore_layoutsAfterARewrite)->Unit(benchmark::kMillisecond);
+
+void ProfileStore_loadProfiles(benchmark::State& state) {
+    Fixture fixture(kLayouts);
+    for (auto _ : state) {
+        auto profiles = fixture.profiles.loadProfiles();
+        benchmark::DoNotOptimize(profiles.data());
+    }
+}
+BENCHMARK(ProfileStore_loadProfiles)->Unit(benchmark::kMicrosecond);
+
 // Adds the 200th layout to a file of 199, then puts both files back untimed.
 void ProfileStore_addLayout(benchmark::State& state) {
     Fixture fixture(kLayouts - 1);
@@ -117,6 +155,33 @@ void ProfileStore_addLayout(benchmark::State& state) {
     }
 }
 BENCHMARK(ProfileStore_addLayout)->Unit(benchmark::kMillisecond);
+
+// Deletes one of the 200 layouts (both files are written), then puts both files back untimed.
+void ProfileStore_deleteLayout(benchmark::State& state) {
+    Fixture fixture(kLayouts);
+    const Uuid layoutID = fixture.profiles.loadLayouts()[kLayouts / 2].id;
+    for (auto _ : state) {
+        auto layouts = fixture.profiles.deleteLayout(layoutID);
+        benchmark::DoNotOptimize(layouts.data());
+        state.PauseTiming();
+        fixture.restoreFiles();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(ProfileStore_deleteLayout)->Unit(benchmark::kMillisecond);
+
+// Sets the default layout of the profile that lists all 200 layouts (profiles.json only).
+void ProfileStore_setDefaultLayout(benchmark::State& state) {
+    Fixture fixture(kLayouts);
+    const auto layouts = fixture.profiles.loadLayouts();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        auto profiles =
+            fixture.profiles.setDefaultLayout(fixture.profileID, layouts[next++ % layouts.size()].id);
+        benchmark::DoNotOptimize(profiles.data());
+    }
+}
+BENCHMARK(ProfileStore_setDefaultLayout)->Unit(benchmark::kMillisecond);
 
 void SettingsStore_load(benchmark::State& state) {
     Fixture fixture(kLayouts);

@@ -44,28 +44,32 @@ std::string layoutName(std::string_view name) {
 } // namespace
 
 ProfileStore::ProfileStore(AppSupportPaths paths, Clock clock, StoreMigration migration)
-    : paths_(std::move(paths)), clock_(std::move(clock)), migration_(migration) {}
+    : paths_(std::move(paths)), clock_(std::move(clock)), migration_(migration),
+      profiles_(paths_.profilesFileURL(), migration_, {}), layouts_(paths_.layoutsFileURL(), migration_, {}) {
+}
 
 std::vector<MonitorProfile> ProfileStore::loadProfiles() const {
-    return migration_.readFile(paths_.profilesFileURL(), std::vector<MonitorProfile>{});
+    return profiles_.read();
 }
 
 std::vector<SavedLayout> ProfileStore::loadLayouts() const {
-    return migration_.readFile(paths_.layoutsFileURL(), std::vector<SavedLayout>{});
+    return layouts_.read();
 }
 
 std::vector<SavedLayout> ProfileStore::layouts(const Uuid& forProfileID) const {
-    std::vector<SavedLayout> all = loadLayouts();
-    std::erase_if(all, [&](const SavedLayout& layout) { return layout.profileID != forProfileID; });
-    return all;
+    std::vector<SavedLayout> found;
+    for (const SavedLayout& layout : layouts_.read())
+        if (layout.profileID == forProfileID)
+            found.push_back(layout);
+    return found;
 }
 
 void ProfileStore::writeProfiles(const std::vector<MonitorProfile>& profiles) const {
-    migration_.writeFile(paths_, paths_.profilesFileURL(), profiles, clock_());
+    profiles_.write(paths_, profiles, clock_());
 }
 
 void ProfileStore::writeLayouts(const std::vector<SavedLayout>& layouts) const {
-    migration_.writeFile(paths_, paths_.layoutsFileURL(), layouts, clock_());
+    layouts_.write(paths_, layouts, clock_());
 }
 
 std::vector<MonitorProfile> ProfileStore::createProfile(std::string_view name,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Virelo/data/DataFile.h"
 #include "Virelo/data/MonitorProfile.h"
 #include "Virelo/data/ProfileProviding.h"
 #include "Virelo/data/ProfileStoreError.h"
@@ -17,9 +18,10 @@ namespace virelo {
 
 // profiles.json and layouts.json, and the links between them: a layout's profileID names its
 // profile, the profile's layoutIDs lists its layouts in the order they were added, and its
-// defaultLayoutID names the default. Keeps no copy: every operation rereads the files it needs,
-// applies one change, rewrites each changed file whole and returns the new list of the file it
-// changed.
+// defaultLayoutID names the default. Every operation rereads the files it needs, applies one
+// change, rewrites each changed file whole and returns the new list of the file it changed; what
+// it reads is what the file holds at that moment (the records decoded from the same bytes before
+// are reused, see DataFile).
 //
 // Every operation throws, besides the ProfileStoreError cases it names, the errors of reading and
 // writing a data file (see StoreMigration) unchanged. Names are trimmed of white space and line
@@ -87,6 +89,8 @@ private:
     AppSupportPaths paths_;
     Clock clock_;
     StoreMigration migration_;
+    DataFile<std::vector<MonitorProfile>> profiles_;
+    DataFile<std::vector<SavedLayout>> layouts_;
 };
 
 } // namespace virelo

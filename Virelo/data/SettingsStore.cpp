@@ -3,14 +3,15 @@
 namespace virelo {
 
 SettingsStore::SettingsStore(AppSupportPaths paths, Clock clock, StoreMigration migration)
-    : paths_(std::move(paths)), clock_(std::move(clock)), migration_(migration) {}
+    : paths_(std::move(paths)), clock_(std::move(clock)), migration_(migration),
+      file_(paths_.settingsFileURL(), migration_, AppSettings::defaults()) {}
 
 AppSettings SettingsStore::load() const {
-    return migration_.readFile(paths_.settingsFileURL(), AppSettings::defaults());
+    return file_.read();
 }
 
 void SettingsStore::save(const AppSettings& settings) const {
-    migration_.writeFile(paths_, paths_.settingsFileURL(), settings, clock_());
+    file_.write(paths_, settings, clock_());
 }
 
 } // namespace virelo

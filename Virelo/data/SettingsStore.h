@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Virelo/data/AppSettings.h"
+#include "Virelo/data/DataFile.h"
 #include "Virelo/data/SettingsProviding.h"
 #include "Virelo/data/StoreMigration.h"
 #include "Virelo/foundation/Clock.h"
@@ -8,7 +9,8 @@
 
 namespace virelo {
 
-// settings.json. Keeps no copy: every load reads the file, every save replaces it whole.
+// settings.json. Every load reads the file and gives what it holds at that moment (see DataFile),
+// every save replaces it whole.
 class SettingsStore final : public SettingsProviding {
 public:
     explicit SettingsStore(AppSupportPaths paths, Clock clock = systemClock(),
@@ -29,6 +31,7 @@ private:
     AppSupportPaths paths_;
     Clock clock_;
     StoreMigration migration_;
+    DataFile<AppSettings> file_;
 };
 
 } // namespace virelo

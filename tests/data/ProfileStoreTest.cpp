@@ -1,5 +1,6 @@
 #include "Virelo/data/ProfileStore.h"
 
+#include "Virelo/platform/posix/Files.h"
 #include "tests/support/RecordPrinters.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -156,6 +157,43 @@ TEST_F(ProfileStoreTest, GoldenFilesLoadAndAreRewrittenByteForByte) {
     EXPECT_EQ(profilesBytes(), golden("profiles.json"));
     store.setDefaultLayout(profiles[0].id, std::nullopt);
     EXPECT_NE(profilesBytes(), golden("profiles.json"));
+}
+
+TEST_F(ProfileStoreTest, ReadsGiveWhatTheFilesHoldNowWhoeverWroteThem) {
+    const MonitorProfile desk = createProfile("Desk");
+    addLayout(desk.id, "Work");
+    ASSERT_EQ(store.layouts(desk.id).at(0).name, "Work");
+    ASSERT_EQ(store.loadProfiles().at(0).name, "Desk");
+
+    auto edited = [](std::string bytes, const std::string& from, const std::string& to) {
+        return bytes.replace(bytes.find(from), from.size(), to);
+    };
+    // Rewritten in place with the same size and time stamps, right after this store wrote and read.
+    TemporaryFolder::rewriteInPlaceKeepingTimes(paths.layoutsFileURL(),
+                                                edited(layoutsBytes(), "\"Work\"", "\"Home\""));
+    TemporaryFolder::rewriteInPlaceKeepingTimes(paths.profilesFileURL(),
+                                                edited(profilesBytes(), "\"Desk\"", "\"Sofa\""));
+    EXPECT_EQ(store.layouts(desk.id).at(0).name, "Home");
+    EXPECT_EQ(store.loadLayouts().at(0).name, "Home");
+    EXPECT_EQ(store.loadProfiles().at(0).name, "Sofa");
+
+    // Replaced by another file, then by one that does not decode, then put back.
+    const std::string home = layoutsBytes();
+    files::replaceAtomically(paths.layoutsFileURL(), edited(home, "\"Home\"", "\"Mail\""));
+    EXPECT_EQ(store.loadLayouts().at(0).name, "Mail");
+    files::replaceAtomically(paths.layoutsFileURL(), edited(home, "\"Home\"", "\"Home\"\"\""));
+    EXPECT_THROW(store.loadLayouts(), StoreMigrationError);
+    files::replaceAtomically(paths.layoutsFileURL(), home);
+    EXPECT_EQ(store.loadLayouts().at(0).name, "Home");
+    std::filesystem::remove(paths.layoutsFileURL());
+    EXPECT_TRUE(store.loadLayouts().empty());
+
+    // A second store over the same folder sees this one's writes, and the other way round.
+    ProfileStore other{paths, [this] { return now; }};
+    other.renameProfile(desk.id, "Desk");
+    EXPECT_EQ(store.loadProfiles().at(0).name, "Desk");
+    store.renameProfile(desk.id, "Sofa");
+    EXPECT_EQ(other.loadProfiles().at(0).name, "Sofa");
 }
 
 TEST_F(ProfileStoreTest, CreateProfileTrimsTheNameAndAppendsAFreshProfile) {

@@ -63,6 +63,16 @@ TEST_F(SettingsStoreTest, GoldenFileLoadsAndSavesBackByteForByte) {
     EXPECT_EQ(store.load(), loaded);
 }
 
+TEST_F(SettingsStoreTest, LoadGivesWhatTheFileHoldsNowAlsoAfterASameSizeRewrite) {
+    store.save(AppSettings{});
+    ASSERT_FALSE(store.load().launchAtLogin);
+    std::string bytes = TemporaryFolder::read(paths.settingsFileURL());
+    const std::string off = "\"launchAtLogin\": false", on = "\"launchAtLogin\": true ";
+    TemporaryFolder::rewriteInPlaceKeepingTimes(paths.settingsFileURL(),
+                                                bytes.replace(bytes.find(off), off.size(), on));
+    EXPECT_TRUE(store.load().launchAtLogin);
+}
+
 TEST_F(SettingsStoreTest, DefaultsSaveWithEmptyCollectionsAndNoShortcutKey) {
     store.save(AppSettings::defaults());
     EXPECT_EQ(TemporaryFolder::read(paths.settingsFileURL()), "{\n"

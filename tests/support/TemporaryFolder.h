@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -8,6 +9,7 @@
 #include <iterator>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -50,6 +52,19 @@ public:
     static void write(const std::filesystem::path& file, const std::string& content) {
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << content;
+    }
+    // Overwrites the file in place with content of its own size, as an editor or another program
+    // might, and puts its modification time back: nothing but the bytes tells the new from the old.
+    static void rewriteInPlaceKeepingTimes(const std::filesystem::path& file, const std::string& content) {
+        struct stat before {};
+        if (::stat(file.c_str(), &before) != 0 || static_cast<std::size_t>(before.st_size) != content.size())
+            throw std::runtime_error("not a rewrite of the same size: " + file.string());
+        {
+            std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+            out.write(content.data(), static_cast<std::streamsize>(content.size()));
+        }
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        ::utimensat(AT_FDCWD, file.c_str(), times, 0);
     }
     // Names in a folder, sorted; empty for a missing folder.
     static std::vector<std::string> listing(const std::filesystem::path& folder) {
