@@ -97,8 +97,11 @@ std::optional<Date> parseIso8601(std::string_view text) {
     if (pos != text.size())
         return std::nullopt;
 
-    auto local = sys_days{ymd} + hours(h) + minutes(mi) + seconds(s);
-    return time_point_cast<Date::duration>(local - offset) + duration_cast<Date::duration>(fraction);
+    const auto utc = sys_days{ymd} + hours(h) + minutes(mi) + seconds(s) - offset;
+    // The clock counts nanoseconds in 64 bits: years outside about 1678 to 2261 do not fit.
+    if (utc <= floor<seconds>(Date::min()) || utc >= floor<seconds>(Date::max()))
+        return std::nullopt;
+    return time_point_cast<Date::duration>(utc) + duration_cast<Date::duration>(fraction);
 }
 
 } // namespace virelo

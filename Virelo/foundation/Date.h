@@ -15,7 +15,7 @@ using Date = std::chrono::system_clock::time_point;
 std::string formatIso8601(Date date);
 
 // Reads the written form, plus fractional seconds and numeric offsets (+02:00, -0530).
-// Anything else, including out-of-range fields, gives no date.
+// Anything else, including out-of-range fields and times the clock cannot hold, gives no date.
 std::optional<Date> parseIso8601(std::string_view text);
 
 // Whole seconds since the Unix epoch, for building test dates and fixtures.

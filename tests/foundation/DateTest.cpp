@@ -35,7 +35,9 @@ TEST(Iso8601, ReadsWrittenFormFractionsAndOffsets) {
 TEST(Iso8601, RefusesOtherForms) {
     for (const char* text : {"", "2025-03-01", "2025-03-01T08:15:00", "2025-02-30T08:15:00Z",
                              "2025-03-01T24:00:00Z", "2025-03-01 08:15:00Z", "2025-03-01T08:15:00.Z",
-                             "2025-03-01T08:15:00Zjunk", "2025-13-01T08:15:00Z", "2025-03-01T08:15:00+25:00"}) {
+                             "2025-03-01T08:15:00Zjunk", "2025-13-01T08:15:00Z", "2025-03-01T08:15:00+25:00",
+                             // beyond what the clock holds: 1677-09-21 to 2262-04-11
+                             "5186-03-01T08:15:00Z", "1000-01-01T00:00:00Z", "2262-04-12T00:00:00Z"}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(parseIso8601(text));
     }
