@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 using namespace virelo;
 
@@ -118,8 +119,12 @@ struct Fixture {
     ~Fixture() { std::filesystem::remove_all(root); }
 };
 
-void redrawLoop(benchmark::State& state, bool everyCardOpen) {
+// atRest: the data files were written long enough ago for the stores to trust their stamps, as when
+// the pane opens over layouts saved earlier; otherwise they were just written, as after a rename.
+void redrawLoop(benchmark::State& state, bool everyCardOpen, bool atRest = false) {
     Fixture fixture;
+    if (atRest)
+        std::this_thread::sleep_for(std::chrono::milliseconds(3100));
     ProfileSettingsView pane(*fixture.profileList, &*fixture.currentProfile, fixture.capture,
                              &fixture.profileStore, &*fixture.shortcutManager, false);
     pane.resize(640, 900);
@@ -142,6 +147,11 @@ void LayoutsPane_redraw(benchmark::State& state) {
     redrawLoop(state, false);
 }
 BENCHMARK(LayoutsPane_redraw)->Unit(benchmark::kMillisecond);
+
+void LayoutsPane_redrawFilesAtRest(benchmark::State& state) {
+    redrawLoop(state, false, true);
+}
+BENCHMARK(LayoutsPane_redrawFilesAtRest)->Unit(benchmark::kMillisecond);
 
 void LayoutsPane_redrawEveryCardOpen(benchmark::State& state) {
     redrawLoop(state, true);

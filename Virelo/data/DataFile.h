@@ -3,6 +3,7 @@
 #include "Virelo/data/FastEnvelopeDecoder.h"
 #include "Virelo/data/StoreMigration.h"
 #include "Virelo/foundation/Date.h"
+#include "Virelo/platform/posix/Files.h"
 #include "Virelo/platform/xdg/AppSupportPaths.h"
 
 #include <filesystem>
@@ -16,6 +17,13 @@ namespace virelo {
 // last read or written are kept with those bytes, and a read that finds the same bytes again
 // hands them out instead of decoding anew; any other bytes are decoded, whatever their size or
 // time stamps say.
+//
+// Reading and comparing a large file on every call still costs a millisecond or so, and the menu and
+// the panes read the same file many times per build. So when the file was already settled when it
+// was last read (its last change lies further back than any file system's time stamp granularity),
+// a read that finds the same device, inode, size and modification and change times trusts them and
+// skips the file. A file changed since then has a newer change time, which the owner cannot put
+// back, so it is read anew.
 //
 // Payload is std::vector<MonitorProfile>, std::vector<SavedLayout> or AppSettings.
 template <typename Payload> class DataFile {
@@ -35,6 +43,8 @@ private:
     mutable std::string bytes_;
     mutable std::optional<Payload> records_;
     mutable FastEnvelopeDecoder decoder_;
+    // The file's stamp when bytes_ were read from it, kept only when the file had settled by then.
+    mutable std::optional<files::FileStamp> settledStamp_;
 };
 
 } // namespace virelo

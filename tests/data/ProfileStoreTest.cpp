@@ -8,6 +8,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace virelo;
@@ -194,6 +195,24 @@ TEST_F(ProfileStoreTest, ReadsGiveWhatTheFilesHoldNowWhoeverWroteThem) {
     EXPECT_EQ(store.loadProfiles().at(0).name, "Desk");
     store.renameProfile(desk.id, "Sofa");
     EXPECT_EQ(other.loadProfiles().at(0).name, "Sofa");
+}
+
+TEST_F(ProfileStoreTest, AFileReadAfterItSettledIsStillReadAnewOnceAnythingTouchesIt) {
+    const MonitorProfile desk = createProfile("Desk");
+    addLayout(desk.id, "Work");
+    auto edited = [](std::string bytes, const std::string& from, const std::string& to) {
+        return bytes.replace(bytes.find(from), from.size(), to);
+    };
+    // Past the settling time, the next read keeps the file's stamp and the one after trusts it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3100));
+    ASSERT_EQ(store.layouts(desk.id).at(0).name, "Work");
+    ASSERT_EQ(store.layouts(desk.id).at(0).name, "Work");
+
+    TemporaryFolder::rewriteInPlaceKeepingTimes(paths.layoutsFileURL(),
+                                                edited(layoutsBytes(), "\"Work\"", "\"Home\""));
+    EXPECT_EQ(store.layouts(desk.id).at(0).name, "Home");
+    files::replaceAtomically(paths.layoutsFileURL(), edited(layoutsBytes(), "\"Home\"", "\"Mail\""));
+    EXPECT_EQ(store.loadLayouts().at(0).name, "Mail");
 }
 
 TEST_F(ProfileStoreTest, CreateProfileTrimsTheNameAndAppendsAFreshProfile) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,5 +23,28 @@ std::string readWhole(const std::filesystem::path& path);
 // successful replacement, temporary files of that pattern that no living writer holds (a writer
 // killed before its rename leaves one) are removed.
 void replaceAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// What the file system says of a file without reading it. Any change of content, a replacement by
+// rename or a time stamp put back changes it, except a change within the file system's time stamp
+// granularity; see FileStamp::settledBefore.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    std::int64_t changedNanoseconds = 0;
+
+    // True when the last change lies before the given wall-clock time (nanoseconds since the epoch).
+    bool settledBefore(std::int64_t wallClockNanoseconds) const {
+        return modifiedNanoseconds < wallClockNanoseconds && changedNanoseconds < wallClockNanoseconds;
+    }
+    bool operator==(const FileStamp&) const = default;
+};
+
+// Absent when the path names nothing that can be examined.
+std::optional<FileStamp> stamp(const std::filesystem::path& path);
+
+// The wall clock as the file system's time stamps read it, in nanoseconds since the epoch.
+std::int64_t wallClockNanoseconds();
 
 } // namespace virelo::files
