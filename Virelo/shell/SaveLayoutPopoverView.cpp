@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace virelo {
 
@@ -77,6 +78,10 @@ SaveLayoutPopoverView::SaveLayoutPopoverView(QStringList existingNames,
     saveButton_ = new QPushButton(this);
     saveButton_->setObjectName("saveButton");
     saveButton_->setDefault(true);
+    // Wide enough for either title with room at the sides, so it neither crowds nor jumps.
+    saveButton_->setMinimumWidth(std::max(saveButton_->fontMetrics().horizontalAdvance("Save Layout"),
+                                          saveButton_->fontMetrics().horizontalAdvance("Update Layout")) +
+                                 24);
     row->addWidget(saveButton_);
     stack->addLayout(row);
 

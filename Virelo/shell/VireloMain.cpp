@@ -15,10 +15,10 @@ namespace virelo {
 
 namespace {
 
-// The program as the desktop and the tray host name it.
+// The program as the desktop and the tray host name it. No display name: Qt would append it to
+// every window title ("Virelo Settings — Virelo").
 void nameTheApplication() {
     QApplication::setApplicationName("virelo");
-    QApplication::setApplicationDisplayName("Virelo");
     QApplication::setDesktopFileName("com.zarnel.virelo");
     QApplication::setQuitOnLastWindowClosed(false);
 }

@@ -134,6 +134,20 @@ protected:
         return viewable;
     }
 
+    std::string windowName(xcb_window_t window) {
+        auto property = xcb_get_property_reply(script->connection(),
+                                               xcb_get_property(script->connection(), 0, window,
+                                                                script->atom("_NET_WM_NAME"),
+                                                                script->atom("UTF8_STRING"), 0, 256),
+                                               nullptr);
+        std::string name;
+        if (property)
+            name.assign(static_cast<const char*>(xcb_get_property_value(property)),
+                        static_cast<std::size_t>(xcb_get_property_value_length(property)));
+        std::free(property);
+        return name;
+    }
+
     // A popup menu of the program is on screen.
     bool menuOpen() {
         for (xcb_window_t window : windowsOfClass("virelo")) {
@@ -259,6 +273,7 @@ TEST_F(TrayProgramTest, SecondCopyExitsAtOnceAndBringsBackTheFirstsSettingsWindo
     ASSERT_TRUE(waitUntil([&] {
         return (settings = script->clientWithClass("virelo")) && isViewable(settings);
     })) << "the settings window did not open";
+    EXPECT_EQ(windowName(settings), "Virelo Settings") << "the title as the taskbar shows it";
     ASSERT_EQ(runProgram({"xdotool", "windowminimize", "--sync", std::to_string(settings)}), 0);
     ASSERT_TRUE(waitUntil([&] { return !isViewable(settings); }));
 

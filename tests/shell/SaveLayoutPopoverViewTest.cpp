@@ -60,6 +60,7 @@ TEST(SaveLayoutPopoverViewTest, DuplicateTurnsTheSaveButtonOrangeAndSavesTheName
     form.type("  desk ");
     EXPECT_EQ(form.saveButton().palette().color(QPalette::Button), style::orange());
     EXPECT_NE(plain, style::orange());
+    form.view.adjustSize(); // the hint needs the room a popover gives it
     virelo::testing::saveSnapshot(form.view, "popover-duplicate");
 
     QTest::keyClick(&form.field(), Qt::Key_Return);
