@@ -90,7 +90,7 @@ void ExclusionListView::redrawList() {
             auto* remove = new QToolButton;
             remove->setObjectName("removeBundleIDButton");
             remove->setAutoRaise(true);
-            remove->setIcon(tintedIcon(symbolIcon(u"minus.circle.fill"), style::red()));
+            remove->setIcon(tintedSymbolIcon(u"minus.circle.fill", style::red()));
             remove->setAccessibleName("Remove " + name);
             remove->setToolTip("Remove " + name);
             connect(remove, &QToolButton::clicked, this, [this, bundleID] { removeBundleID(bundleID); });

@@ -112,7 +112,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRect chevron(0, (height() - 12) / 2, 12, 12);
-        tintedIcon(symbolIcon(symbolName_), style::secondary(), 12).paint(&painter, chevron);
+        tintedSymbolIcon(symbolName_, style::secondary(), {12, 12}).paint(&painter, chevron);
         painter.setPen(palette().color(QPalette::WindowText));
         painter.setFont(font());
         painter.drawText(QRect(chevron.right() + 1 + 12, 0, width(), height()),
@@ -194,7 +194,7 @@ QWidget* SettingsRootView::headerBanner() {
     auto* line = row(8, band);
     line->setContentsMargins(16, 8, 16, 8);
     auto* sparkles = new QLabel;
-    sparkles->setPixmap(tintedIcon(symbolIcon(u"sparkles"), style::secondary()).pixmap(16, 16));
+    sparkles->setPixmap(tintedSymbolIcon(u"sparkles", style::secondary()).pixmap(16, 16));
     line->addWidget(sparkles);
     auto* name = label("Virelo Beta", FontRole::caption, QFont::Medium);
     name->setObjectName("betaLabel");
@@ -219,7 +219,7 @@ QWidget* SettingsRootView::resetNoticeBand() {
     auto* line = row(8, band);
     line->setContentsMargins(16, 8, 16, 8);
     auto* info = new QLabel;
-    info->setPixmap(tintedIcon(symbolIcon(u"info.circle.fill"), style::secondary()).pixmap(16, 16));
+    info->setPixmap(tintedSymbolIcon(u"info.circle.fill", style::secondary()).pixmap(16, 16));
     line->addWidget(info);
     line->addWidget(label("Beta data was reset on this launch. Profiles, layouts, and settings start fresh.",
                           FontRole::callout),

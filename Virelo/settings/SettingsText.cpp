@@ -1,7 +1,6 @@
 #include "Virelo/settings/SettingsText.h"
 
 #include <QFontDatabase>
-#include <QPainter>
 #include <QPixmap>
 
 namespace virelo::settingsText {
@@ -49,21 +48,6 @@ void ElidedLabel::resizeEvent(QResizeEvent* event) {
 
 QString qs(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-QIcon tintedIcon(const QIcon& icon, const QColor& colour, int extent) {
-    QIcon result;
-    for (qreal scale : {1.0, 2.0}) {
-        QPixmap pixmap = icon.pixmap(QSize(extent, extent), scale);
-        if (pixmap.isNull())
-            continue;
-        QPainter painter(&pixmap);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(pixmap.rect(), colour);
-        painter.end();
-        result.addPixmap(pixmap);
-    }
-    return result;
 }
 
 void discard(QWidget* widget) {

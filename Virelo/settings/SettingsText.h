@@ -35,9 +35,6 @@ private:
     QString fullText_;
 };
 
-// The icon drawn in one colour, for symbols that the Parts tint.
-QIcon tintedIcon(const QIcon& icon, const QColor& colour, int extent = 16);
-
 // Takes the widget out of its window at once and deletes it later, so that a button inside it may
 // rebuild its own view from its click.
 void discard(QWidget* widget);

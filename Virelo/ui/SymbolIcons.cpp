@@ -58,4 +58,14 @@ QPixmap tintedSymbol(QStringView symbolName, QSize size, const QColor& colour, q
     return pixmap;
 }
 
+QIcon tintedSymbolIcon(QStringView symbolName, const QColor& colour, QSize size) {
+    QIcon result;
+    for (qreal ratio : {1.0, 2.0}) {
+        QPixmap pixmap = tintedSymbol(symbolName, size, colour, ratio);
+        if (!pixmap.isNull())
+            result.addPixmap(pixmap);
+    }
+    return result;
+}
+
 } // namespace virelo

@@ -27,5 +27,7 @@ QIcon symbolIcon(QStringView symbolName);
 
 // The symbol drawn in one colour, as a text-coloured glyph; a null pixmap for an unknown name.
 QPixmap tintedSymbol(QStringView symbolName, QSize size, const QColor& colour, qreal devicePixelRatio = 1);
+// The same as an icon, drawn for ordinary and double-density screens.
+QIcon tintedSymbolIcon(QStringView symbolName, const QColor& colour, QSize size = {16, 16});
 
 } // namespace virelo

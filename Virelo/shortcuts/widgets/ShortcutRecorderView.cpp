@@ -8,7 +8,6 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -26,19 +25,6 @@ QFont monospacedBodyFont() {
     return mono;
 }
 
-// The symbol drawn in one colour, as a mask.
-QIcon tinted(const QIcon& icon, const QColor& colour, QSize size) {
-    QIcon result;
-    for (qreal ratio : {1.0, 2.0}) {
-        QPixmap pixmap = icon.pixmap(size, ratio);
-        QPainter painter(&pixmap);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(pixmap.rect(), colour);
-        painter.end();
-        result.addPixmap(pixmap);
-    }
-    return result;
-}
 // A wrapping label that still asks for one line's width, so it wraps only when the space runs out.
 class MessageLabel : public QLabel {
 public:
@@ -74,7 +60,7 @@ ShortcutRecorderView::ShortcutRecorderView(Getter combo, Setter setCombo, Valida
     clearButton_->setAutoRaise(true);
     clearButton_->setFocusPolicy(Qt::TabFocus);
     clearButton_->setIcon(
-        tinted(symbolIcon(u"xmark.circle.fill"), style::secondary(), clearButton_->iconSize()));
+        tintedSymbolIcon(u"xmark.circle.fill", style::secondary(), clearButton_->iconSize()));
     clearButton_->setToolTip(tr("Clear"));
     style::setSecondary(*clearButton_);
     connect(clearButton_, &QToolButton::clicked, this, &ShortcutRecorderView::clear);
