@@ -15,6 +15,7 @@
 #include "Virelo/foundation/ManualEventLoop.h"
 #include "Virelo/platform/sim/SimulatedDesktop.h"
 #include "Virelo/settings/LayoutManagementSection.h"
+#include "Virelo/settings/LayoutManagementSectionModel.h"
 #include "Virelo/settings/ProfileSettingsView.h"
 #include "Virelo/shortcuts/ShortcutManager.h"
 
@@ -142,6 +143,52 @@ void redrawLoop(benchmark::State& state, bool everyCardOpen, bool atRest = false
     state.counters["rows"] =
         static_cast<double>(pane.findChildren<QWidget*>(QStringLiteral("layoutRow")).size());
 }
+
+// The model alone, as a redraw builds it: the store reads and the sorting, no widgets.
+void modelLoop(benchmark::State& state, bool atRest) {
+    Fixture fixture;
+    if (atRest)
+        std::this_thread::sleep_for(std::chrono::milliseconds(3100));
+    for (auto _ : state) {
+        LayoutManagementSectionModel model(
+            *fixture.profileList->profiles(), *fixture.currentProfile->currentProfileName(),
+            &fixture.profileStore, &*fixture.shortcutManager, nullptr, nullptr);
+        benchmark::DoNotOptimize(model.sections().size());
+    }
+}
+
+void LayoutsPane_model(benchmark::State& state) {
+    modelLoop(state, false);
+}
+BENCHMARK(LayoutsPane_model)->Unit(benchmark::kMillisecond);
+
+void LayoutsPane_modelFilesAtRest(benchmark::State& state) {
+    modelLoop(state, true);
+}
+BENCHMARK(LayoutsPane_modelFilesAtRest)->Unit(benchmark::kMillisecond);
+
+// What the user waits for after renaming a layout of the current setup: the redraw that follows
+// the store's write (the write itself is not timed), with one row's name changed.
+void LayoutsPane_redrawAfterRename(benchmark::State& state) {
+    Fixture fixture;
+    ProfileSettingsView pane(*fixture.profileList, &*fixture.currentProfile, fixture.capture,
+                             &fixture.profileStore, &*fixture.shortcutManager, false);
+    pane.resize(640, 900);
+    pane.show();
+    QApplication::processEvents();
+    const auto& rows = pane.layoutManagementSection()->model().sections().front().rows;
+    const Uuid renamed = rows[rows.size() / 2].id;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fixture.profileStore.renameLayout(renamed, "Renamed " + std::to_string(round++ % 2));
+        state.ResumeTiming();
+        pane.redraw();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(LayoutsPane_redrawAfterRename)->Unit(benchmark::kMillisecond);
 
 void LayoutsPane_redraw(benchmark::State& state) {
     redrawLoop(state, false);

@@ -1,64 +1,33 @@
 #include "Virelo/settings/LayoutManagementSection.h"
 
 #include "Virelo/settings/LayoutRowView.h"
-#include "Virelo/ui/Card.h"
-#include "Virelo/ui/Style.h"
-#include "Virelo/ui/SymbolIcons.h"
+#include "Virelo/settings/LayoutSectionCard.h"
+#include "Virelo/settings/SettingsText.h"
 
-#include <QAbstractButton>
-#include <QBoxLayout>
-#include <QLabel>
+#include <algorithm>
 
 namespace virelo {
 
-namespace {
-
-QLabel* label(const QString& text, FontRole role, bool secondary, QWidget* parent,
-              QFont::Weight weight = QFont::Normal) {
-    auto* result = new QLabel(text, parent);
-    result->setTextFormat(Qt::PlainText);
-    result->setFont(style::font(role, weight));
-    if (secondary)
-        style::setSecondary(*result);
-    return result;
-}
-
-// A plain button whose label is a row of widgets; its whole rectangle takes the click.
-class SectionHeaderButton : public QAbstractButton {
-public:
-    explicit SectionHeaderButton(QWidget* parent) : QAbstractButton(parent) {
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setFocusPolicy(Qt::TabFocus);
-    }
-    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(); }
-    QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QSize(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {}
-};
-
-} // namespace
+using settingsText::Tone;
 
 LayoutManagementSection::LayoutManagementSection(LayoutManagementSectionModel model, QWidget* parent)
     : QWidget(parent), model_(std::make_shared<const LayoutManagementSectionModel>(std::move(model))) {
     setObjectName(QStringLiteral("layoutManagementSection"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    column->addWidget(label(QStringLiteral("Saved Layouts"), FontRole::title3, false, this, QFont::DemiBold));
-    auto* intro =
-        label(QStringLiteral("Layouts are your primary saved items. Virelo uses the saved display setup "
-                             "metadata in the background to choose the best match."),
-              FontRole::body, true, this);
-    intro->setWordWrap(true);
-    column->addWidget(intro);
-    emptyLabel_ = label(QStringLiteral("No saved layouts yet."), FontRole::body, true, this);
+    auto* column = settingsText::column(12, this);
+    QLabel* title = settingsText::label(QStringLiteral("Saved Layouts"), FontRole::title3, QFont::DemiBold,
+                                        Tone::primary, this);
+    title->setWordWrap(false);
+    column->addWidget(title);
+    column->addWidget(settingsText::label(
+        QStringLiteral("Layouts are your primary saved items. Virelo uses the saved display "
+                       "setup metadata in the background to choose the best match."),
+        FontRole::body, QFont::Normal, Tone::secondary, this));
+    emptyLabel_ = settingsText::label(QStringLiteral("No saved layouts yet."), FontRole::body, QFont::Normal,
+                                      Tone::secondary, this);
     emptyLabel_->setObjectName(QStringLiteral("noSavedLayouts"));
     column->addWidget(emptyLabel_);
     cards_ = new QWidget(this);
-    cardsLayout_ = new QVBoxLayout(cards_);
-    cardsLayout_->setContentsMargins(0, 0, 0, 0);
-    cardsLayout_->setSpacing(12);
+    cardsLayout_ = settingsText::column(12, cards_);
     column->addWidget(cards_);
     rebuild();
 }
@@ -80,34 +49,85 @@ LayoutRowView* LayoutManagementSection::rowView(const Uuid& layoutID) const {
 }
 
 void LayoutManagementSection::rebuild() {
-    // Cards are cheap and rebuilt; row views move into the new cards so their state survives.
     previousRowViews_ = std::exchange(rowViews_, {});
-    std::vector<QWidget*> oldCards;
-    while (QLayoutItem* item = cardsLayout_->takeAt(0)) {
-        if (item->widget())
-            oldCards.push_back(item->widget());
-        delete item;
-    }
-
     const auto& sections = model_->sections();
     emptyLabel_->setVisible(sections.empty());
     cards_->setVisible(!sections.empty());
+
+    std::vector<LayoutSectionCard*> cards;
+    bool rowsMoved = false;
     // Only the first current section is shown; a second one is not shown anywhere.
     auto current =
         std::find_if(sections.begin(), sections.end(), [](const Section& s) { return s.isCurrentProfile; });
-    if (current != sections.end())
-        cardsLayout_->addWidget(makeCurrentCard(*current));
-    for (const auto& section : sections)
-        if (!section.isCurrentProfile)
-            cardsLayout_->addWidget(makeOtherCard(section));
-
-    // The views left over may be running the rename or delete that caused this redraw.
-    for (QWidget* card : oldCards) {
-        card->hide();
-        card->setParent(nullptr);
-        card->deleteLater();
+    if (current != sections.end()) {
+        if (!currentCard_)
+            currentCard_ = new LayoutSectionCard(true, nullptr, cards_);
+        currentCard_->setSection(*current, true);
+        rowsMoved |= currentCard_->setRows(takeRowViews(*current, false));
+        cards.push_back(currentCard_);
+    } else if (currentCard_) {
+        settingsText::discard(std::exchange(currentCard_, nullptr));
     }
+
+    std::map<Uuid, LayoutSectionCard*> otherCards;
+    for (const auto& section : sections) {
+        if (section.isCurrentProfile || otherCards.contains(section.id))
+            continue;
+        LayoutSectionCard* card;
+        if (auto found = otherCards_.find(section.id); found != otherCards_.end()) {
+            card = found->second;
+            otherCards_.erase(found);
+        } else {
+            Uuid id = section.id;
+            card = new LayoutSectionCard(
+                false, [this, id] { toggleExpanded(id); }, cards_);
+        }
+        bool open = expandedOtherProfiles_.contains(section.id);
+        card->setSection(section, open);
+        rowsMoved |= card->setRows(open ? takeRowViews(section, true) : std::vector<LayoutRowView*>{});
+        otherCards.emplace(section.id, card);
+        cards.push_back(card);
+    }
+    // The cards and views left over may be running the rename or delete that caused this redraw.
+    for (auto& [id, card] : otherCards_)
+        settingsText::discard(card);
+    otherCards_ = std::move(otherCards);
+    for (auto& [id, view] : previousRowViews_)
+        settingsText::discard(view);
     previousRowViews_.clear();
+    arrange(cards, rowsMoved);
+}
+
+void LayoutManagementSection::arrange(const std::vector<LayoutSectionCard*>& cards, bool rowsMoved) {
+    if (cards != shownCards_) {
+        while (QLayoutItem* item = cardsLayout_->takeAt(0))
+            delete item;
+        for (LayoutSectionCard* card : cards) {
+            cardsLayout_->addWidget(card);
+            // Stacking order is display order, so the block's children list the cards as shown.
+            card->raise();
+            card->show();
+        }
+        shownCards_ = cards;
+    } else if (!rowsMoved) {
+        return;
+    }
+    // Kept and new widgets otherwise tab in the order they were created.
+    std::vector<QWidget*> chain;
+    for (LayoutSectionCard* card : cards)
+        for (QWidget* widget : card->focusChain())
+            chain.push_back(widget);
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+std::vector<LayoutRowView*> LayoutManagementSection::takeRowViews(const Section& section,
+                                                                  bool showsProfileBadge) {
+    std::vector<LayoutRowView*> views;
+    views.reserve(section.rows.size());
+    for (const auto& row : section.rows)
+        views.push_back(takeRowView(row, showsProfileBadge));
+    return views;
 }
 
 LayoutRowView* LayoutManagementSection::takeRowView(const Row& row, bool showsProfileBadge) {
@@ -131,75 +151,6 @@ LayoutRowView* LayoutManagementSection::takeRowView(const Row& row, bool showsPr
     }
     rowViews_[row.id] = view;
     return view;
-}
-
-QWidget* LayoutManagementSection::makeCurrentCard(const Section& section) {
-    auto* card = new Card(14, cards_);
-    card->setObjectName(QStringLiteral("currentSectionCard"));
-    QColor border = style::accent();
-    border.setAlphaF(0.22f);
-    card->setBorder(border, 1);
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-    column->addWidget(label(QString::fromStdString(section.title), FontRole::headline, false, card));
-    if (section.subtitle)
-        column->addWidget(
-            label(QString::fromStdString(*section.subtitle), FontRole::subheadline, true, card));
-    for (const auto& row : section.rows) {
-        LayoutRowView* view = takeRowView(row, false);
-        column->addWidget(view);
-        view->show();
-    }
-    return card;
-}
-
-QWidget* LayoutManagementSection::makeOtherCard(const Section& section) {
-    bool open = expandedOtherProfiles_.contains(section.id);
-    auto* card = new Card(14, cards_);
-    card->setObjectName(QStringLiteral("otherSectionCard"));
-    card->setProperty("sectionID", QString::fromStdString(section.id.text()));
-    auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    auto* header = new SectionHeaderButton(card);
-    header->setObjectName(QStringLiteral("sectionHeader"));
-    header->setCheckable(false);
-    auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->setSpacing(12);
-    auto* chevron = new QLabel(header);
-    chevron->setObjectName(QStringLiteral("sectionChevron"));
-    chevron->setProperty("symbol", open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"));
-    int extent = QFontMetrics(style::font(FontRole::caption, QFont::DemiBold)).height();
-    chevron->setPixmap(tintedSymbol(open ? u"chevron.down" : u"chevron.right", QSize(extent, extent),
-                                    style::secondary(), devicePixelRatioF()));
-    chevron->setFixedWidth(12);
-    chevron->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    headerRow->addWidget(chevron, 0, Qt::AlignTop);
-    auto* titles = new QVBoxLayout;
-    titles->setSpacing(4);
-    titles->addWidget(label(QString::fromStdString(section.title), FontRole::headline, false, header));
-    if (section.subtitle)
-        titles->addWidget(
-            label(QString::fromStdString(*section.subtitle), FontRole::subheadline, true, header));
-    headerRow->addLayout(titles);
-    headerRow->addStretch(1);
-    for (auto* child : header->findChildren<QWidget*>())
-        child->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Uuid id = section.id;
-    connect(header, &QAbstractButton::clicked, this, [this, id] { toggleExpanded(id); });
-    column->addWidget(header);
-
-    if (open)
-        for (const auto& row : section.rows) {
-            column->addSpacing(10);
-            LayoutRowView* view = takeRowView(row, true);
-            column->addWidget(view);
-            view->show();
-        }
-    return card;
 }
 
 } // namespace virelo

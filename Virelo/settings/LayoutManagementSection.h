@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 class QLabel;
 class QVBoxLayout;
@@ -14,6 +15,7 @@ class QVBoxLayout;
 namespace virelo {
 
 class LayoutRowView;
+class LayoutSectionCard;
 
 // The "Saved Layouts" block: the current setup's layouts in an open card with the accent border,
 // every other setup in a card that opens and closes with a click on its header. Which other cards
@@ -39,10 +41,11 @@ private:
     using Section = LayoutManagementSectionModel::Section;
     using Row = LayoutManagementSectionModel::Row;
 
+    // Brings the cards in line with the model, keeping every card and row view still shown.
     void rebuild();
-    QWidget* makeCurrentCard(const Section& section);
-    QWidget* makeOtherCard(const Section& section);
+    std::vector<LayoutRowView*> takeRowViews(const Section& section, bool showsProfileBadge);
     LayoutRowView* takeRowView(const Row& row, bool showsProfileBadge);
+    void arrange(const std::vector<LayoutSectionCard*>& cards, bool rowsMoved);
 
     // Shared with the row callbacks in flight, so a redraw during a rename or delete cannot free
     // the model that runs it.
@@ -50,6 +53,9 @@ private:
     std::set<Uuid> expandedOtherProfiles_;
     std::map<Uuid, LayoutRowView*> rowViews_;
     std::map<Uuid, LayoutRowView*> previousRowViews_; // during a rebuild only
+    LayoutSectionCard* currentCard_ = nullptr;
+    std::map<Uuid, LayoutSectionCard*> otherCards_;
+    std::vector<LayoutSectionCard*> shownCards_; // in display order
     QLabel* emptyLabel_;
     QWidget* cards_;
     QVBoxLayout* cardsLayout_;

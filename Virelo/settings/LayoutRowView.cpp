@@ -86,10 +86,15 @@ LayoutRowView::LayoutRowView(Row row, bool showsProfileBadge, RenameHandler onRe
 }
 
 void LayoutRowView::setRow(Row row, bool showsProfileBadge) {
+    if (built_ && row == row_ && showsProfileBadge == showsProfileBadge_)
+        return;
+    QStringList oldBadges = built_ ? badgeTexts() : QStringList();
     row_ = std::move(row);
     showsProfileBadge_ = showsProfileBadge;
     nameLabel_->setText(QString::fromStdString(row_.name));
-    rebuildBadges();
+    if (!built_ || badgeTexts() != oldBadges)
+        rebuildBadges();
+    built_ = true;
 }
 
 QStringList LayoutRowView::badgeTexts() const {

@@ -114,3 +114,78 @@ TEST_F(LayoutManagementSectionTest, HeadersToggleTheirOwnCardAndANewBlockStartsC
     section->toggleExpanded(studio);
     EXPECT_EQ(show(std::nullopt)->expandedOtherProfiles(), std::set<Uuid>{});
 }
+
+namespace {
+
+// Counts the paint events a widget receives.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// The other-setup headers' titles in the order Tab reaches them, starting from `start`.
+std::vector<std::string> headersInTabOrder(QWidget* start) {
+    std::vector<std::string> titles;
+    QWidget* w = start;
+    do {
+        if (w->objectName() == "sectionHeader")
+            titles.push_back(w->findChildren<QLabel*>()[1]->text().toStdString());
+        w = w->nextInFocusChain();
+    } while (w && w != start);
+    return titles;
+}
+
+} // namespace
+
+TEST_F(LayoutManagementSectionTest, RedrawsChangeOnlyWhatChangedAndKeepDisplayAndTabOrder) {
+    Uuid desk = profile("Desk");
+    layout(desk, "Beta");
+    Uuid delta = layout(desk, "Delta");
+    Uuid laptop = profile("Laptop");
+    layout(laptop, "Travel");
+    layout(profile("Studio"), "Record");
+    auto section = show("Desk");
+    section->toggleExpanded(laptop);
+    settle();
+    auto* currentCard = find(*section, "currentSectionCard");
+    LayoutRowView* deltaView = section->rowView(delta);
+    PaintCounter counter;
+    currentCard->installEventFilter(&counter);
+
+    // The same data again: nothing is rebuilt, laid out anew or painted.
+    section->setModel(model("Desk"));
+    settle();
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_EQ(find(*section, "currentSectionCard"), currentCard);
+    EXPECT_EQ(section->rowView(delta), deltaView);
+
+    // A rename moves the row within the card it stays in.
+    profileStore.renameLayout(delta, "Alpha");
+    section->setModel(model("Desk"));
+    settle();
+    EXPECT_EQ(find(*section, "currentSectionCard"), currentCard);
+    EXPECT_EQ(section->rowView(delta), deltaView);
+    EXPECT_GT(counter.paints, 0);
+
+    // A setup that sorts between the others gets its card there, on screen and for Tab.
+    layout(profile("Kitchen"), "Cook");
+    section->setModel(model("Desk"));
+    settle();
+    EXPECT_EQ(
+        cards(*section),
+        (std::vector<std::string>{
+            "current | Current Display Setup | Layouts matched to the display setup Virelo sees right now. "
+            "| row Alpha | row Beta",
+            "other | Kitchen | Other saved display setup",
+            "other | Laptop | Other saved display setup | row Travel",
+            "other | Studio | Other saved display setup"}));
+    std::vector<int> tops;
+    for (auto* card : section->findChildren<QWidget*>(QStringLiteral("otherSectionCard")))
+        tops.push_back(card->y());
+    EXPECT_TRUE(std::is_sorted(tops.begin(), tops.end()));
+    QWidget* firstButton = section->rowView(delta)->findChild<QWidget*>(QStringLiteral("renameButton"));
+    EXPECT_EQ(headersInTabOrder(firstButton), (std::vector<std::string>{"Kitchen", "Laptop", "Studio"}));
+}

@@ -1,0 +1,136 @@
+#include "Virelo/settings/LayoutSectionCard.h"
+
+#include "Virelo/settings/LayoutRowView.h"
+#include "Virelo/settings/SettingsText.h"
+#include "Virelo/ui/Style.h"
+#include "Virelo/ui/SymbolIcons.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QLabel>
+
+namespace virelo {
+
+namespace {
+
+// A plain button whose label is a row of widgets; its whole rectangle takes the click.
+class SectionHeaderButton : public QAbstractButton {
+public:
+    explicit SectionHeaderButton(QWidget* parent) : QAbstractButton(parent) {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFocusPolicy(Qt::TabFocus);
+    }
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(); }
+    QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QSize(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
+// Titles and subtitles keep to one line.
+QLabel* line(FontRole role, settingsText::Tone tone, QWidget* parent) {
+    QLabel* result = settingsText::label({}, role, QFont::Normal, tone, parent);
+    result->setWordWrap(false);
+    return result;
+}
+
+void setText(QLabel& label, const std::optional<std::string>& text) {
+    label.setText(text ? QString::fromStdString(*text) : QString());
+    label.setVisible(text.has_value());
+}
+
+} // namespace
+
+LayoutSectionCard::LayoutSectionCard(bool isCurrent, std::function<void()> onHeaderClicked, QWidget* parent)
+    : Card(14, parent), isCurrent_(isCurrent) {
+    auto* column = settingsText::column(isCurrent ? 10 : 0, this);
+    rowsBox_ = new QWidget(this);
+    rowsLayout_ = settingsText::column(10, rowsBox_);
+
+    if (isCurrent_) {
+        setObjectName(QStringLiteral("currentSectionCard"));
+        QColor border = style::accent();
+        border.setAlphaF(0.22f);
+        setBorder(border, 1);
+        title_ = line(FontRole::headline, settingsText::Tone::primary, this);
+        subtitle_ = line(FontRole::subheadline, settingsText::Tone::secondary, this);
+        column->addWidget(title_);
+        column->addWidget(subtitle_);
+        column->addWidget(rowsBox_);
+        return;
+    }
+
+    setObjectName(QStringLiteral("otherSectionCard"));
+    header_ = new SectionHeaderButton(this);
+    header_->setObjectName(QStringLiteral("sectionHeader"));
+    auto* headerRow = settingsText::row(12, header_);
+    chevron_ = new QLabel(header_);
+    chevron_->setObjectName(QStringLiteral("sectionChevron"));
+    chevron_->setFixedWidth(12);
+    chevron_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    headerRow->addWidget(chevron_, 0, Qt::AlignTop);
+    auto* titles = settingsText::column(4);
+    title_ = line(FontRole::headline, settingsText::Tone::primary, header_);
+    subtitle_ = line(FontRole::subheadline, settingsText::Tone::secondary, header_);
+    titles->addWidget(title_);
+    titles->addWidget(subtitle_);
+    headerRow->addLayout(titles);
+    headerRow->addStretch(1);
+    for (auto* child : header_->findChildren<QWidget*>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(header_, &QAbstractButton::clicked, this, [onHeaderClicked = std::move(onHeaderClicked)] {
+        if (onHeaderClicked)
+            onHeaderClicked();
+    });
+    column->addWidget(header_);
+    // Each row has 10 points above it, the first one too.
+    rowsLayout_->setContentsMargins(0, 10, 0, 0);
+    column->addWidget(rowsBox_);
+    rowsBox_->hide();
+    open_ = true; // so that the first setSection draws the chevron
+}
+
+void LayoutSectionCard::setSection(const Section& section, bool open) {
+    setProperty("sectionID", QString::fromStdString(section.id.text()));
+    title_->setText(QString::fromStdString(section.title));
+    setText(*subtitle_, section.subtitle);
+    if (!chevron_ || open == open_)
+        return;
+    open_ = open;
+    const char16_t* symbol = open ? u"chevron.down" : u"chevron.right";
+    chevron_->setProperty("symbol", QString::fromUtf16(symbol));
+    int extent = QFontMetrics(style::font(FontRole::caption, QFont::DemiBold)).height();
+    chevron_->setPixmap(tintedSymbol(symbol, QSize(extent, extent), style::secondary(), devicePixelRatioF()));
+}
+
+bool LayoutSectionCard::setRows(const std::vector<LayoutRowView*>& rows) {
+    bool inPlace = rows == rows_ && std::all_of(rows.begin(), rows.end(), [this](LayoutRowView* row) {
+                       return row->parentWidget() == rowsBox_;
+                   });
+    if (!inPlace) {
+        while (QLayoutItem* item = rowsLayout_->takeAt(0))
+            delete item;
+        for (LayoutRowView* row : rows) {
+            rowsLayout_->addWidget(row);
+            // Stacking order is display order, so the block's children list the rows as shown.
+            row->raise();
+            row->show();
+        }
+        rows_ = rows;
+    }
+    rowsBox_->setVisible(isCurrent_ || !rows.empty());
+    return !inPlace;
+}
+
+std::vector<QWidget*> LayoutSectionCard::focusChain() const {
+    std::vector<QWidget*> chain;
+    if (header_)
+        chain.push_back(header_);
+    for (LayoutRowView* row : rows_)
+        for (QWidget* child : row->findChildren<QWidget*>())
+            if (child->focusPolicy() & Qt::TabFocus)
+                chain.push_back(child);
+    return chain;
+}
+
+} // namespace virelo

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Virelo/foundation/Uuid.h"
+#include "Virelo/settings/LayoutManagementSectionModel.h"
+#include "Virelo/ui/Card.h"
+
+#include <functional>
+#include <vector>
+
+class QAbstractButton;
+class QLabel;
+class QVBoxLayout;
+
+namespace virelo {
+
+class LayoutRowView;
+
+// One card of the saved-layouts block: the current setup's, always open with the accent border, or
+// another setup's, whose header opens and closes it. A redraw updates the card in place and touches
+// only what changed, so an unchanged card is neither laid out nor painted again.
+class LayoutSectionCard : public Card {
+public:
+    using Section = LayoutManagementSectionModel::Section;
+
+    // `onHeaderClicked` is used by other-setup cards only.
+    LayoutSectionCard(bool isCurrent, std::function<void()> onHeaderClicked, QWidget* parent);
+
+    bool isCurrent() const { return isCurrent_; }
+    void setSection(const Section& section, bool open);
+    // The row views in display order; views no longer listed are taken out, not deleted. True when
+    // the rows shown changed.
+    bool setRows(const std::vector<LayoutRowView*>& rows);
+
+    // The focusable widgets in display order, for the block's tab chain.
+    std::vector<QWidget*> focusChain() const;
+
+private:
+    bool isCurrent_;
+    bool open_ = false;
+    QLabel* title_;
+    QLabel* subtitle_;
+    QLabel* chevron_ = nullptr;
+    QAbstractButton* header_ = nullptr;
+    QWidget* rowsBox_;
+    QVBoxLayout* rowsLayout_;
+    std::vector<LayoutRowView*> rows_;
+};
+
+} // namespace virelo
