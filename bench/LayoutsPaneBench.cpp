@@ -1,6 +1,6 @@
 // One redraw of the layouts pane over a large data set: 10 display setups with 200 layouts of 15
 // entries between them, a shortcut for every layout, the first setup connected now. A redraw reads
-// the stores as the pane does (no cache) and rebuilds the cards; the time includes laying out and
+// the stores as the pane does and brings the cards up to date; the time includes laying out and
 // painting the shown pane on the headless platform.
 #include "Virelo/data/CurrentProfileViewModel.h"
 #include "Virelo/data/DisplaySnapshotProvider.h"
@@ -120,16 +120,25 @@ struct Fixture {
     ~Fixture() { std::filesystem::remove_all(root); }
 };
 
+// The pane as the settings window shows it, laid out and painted once.
+std::unique_ptr<ProfileSettingsView> showPane(Fixture& fixture) {
+    auto pane =
+        std::make_unique<ProfileSettingsView>(*fixture.profileList, &*fixture.currentProfile, fixture.capture,
+                                              &fixture.profileStore, &*fixture.shortcutManager, false);
+    pane->resize(640, 900);
+    pane->show();
+    QApplication::processEvents();
+    return pane;
+}
+
 // atRest: the data files were written long enough ago for the stores to trust their stamps, as when
 // the pane opens over layouts saved earlier; otherwise they were just written, as after a rename.
 void redrawLoop(benchmark::State& state, bool everyCardOpen, bool atRest = false) {
     Fixture fixture;
     if (atRest)
         std::this_thread::sleep_for(std::chrono::milliseconds(3100));
-    ProfileSettingsView pane(*fixture.profileList, &*fixture.currentProfile, fixture.capture,
-                             &fixture.profileStore, &*fixture.shortcutManager, false);
-    pane.resize(640, 900);
-    pane.show();
+    auto shown = showPane(fixture);
+    ProfileSettingsView& pane = *shown;
     if (everyCardOpen)
         for (const auto& section : pane.layoutManagementSection()->model().sections())
             if (!section.isCurrentProfile)
@@ -171,11 +180,8 @@ BENCHMARK(LayoutsPane_modelFilesAtRest)->Unit(benchmark::kMillisecond);
 // the store's write (the write itself is not timed), with one row's name changed.
 void LayoutsPane_redrawAfterRename(benchmark::State& state) {
     Fixture fixture;
-    ProfileSettingsView pane(*fixture.profileList, &*fixture.currentProfile, fixture.capture,
-                             &fixture.profileStore, &*fixture.shortcutManager, false);
-    pane.resize(640, 900);
-    pane.show();
-    QApplication::processEvents();
+    auto shown = showPane(fixture);
+    ProfileSettingsView& pane = *shown;
     const auto& rows = pane.layoutManagementSection()->model().sections().front().rows;
     const Uuid renamed = rows[rows.size() / 2].id;
     int round = 0;
@@ -189,6 +195,26 @@ void LayoutsPane_redrawAfterRename(benchmark::State& state) {
     }
 }
 BENCHMARK(LayoutsPane_redrawAfterRename)->Unit(benchmark::kMillisecond);
+
+// A click on another setup's header: its card opens and shows its 20 layouts, built anew each time
+// (a closed card keeps no rows).
+void LayoutsPane_openAnotherCard(benchmark::State& state) {
+    Fixture fixture;
+    auto shown = showPane(fixture);
+    ProfileSettingsView& pane = *shown;
+    LayoutManagementSection& section = *pane.layoutManagementSection();
+    const Uuid other = section.model().sections().back().id;
+    for (auto _ : state) {
+        section.toggleExpanded(other);
+        QApplication::processEvents();
+        state.PauseTiming();
+        section.toggleExpanded(other);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(LayoutsPane_openAnotherCard)->Unit(benchmark::kMillisecond);
 
 void LayoutsPane_redraw(benchmark::State& state) {
     redrawLoop(state, false);

@@ -3,7 +3,9 @@
 #include "Virelo/settings/LayoutRowView.h"
 #include "Virelo/settings/LayoutSectionCard.h"
 #include "Virelo/settings/SettingsText.h"
+#include "Virelo/ui/RevealBox.h"
 
+#include <QTimer>
 #include <algorithm>
 
 namespace virelo {
@@ -29,18 +31,18 @@ LayoutManagementSection::LayoutManagementSection(LayoutManagementSectionModel mo
     cards_ = new QWidget(this);
     cardsLayout_ = settingsText::column(12, cards_);
     column->addWidget(cards_);
-    rebuild();
+    rebuild(false);
 }
 
 void LayoutManagementSection::setModel(LayoutManagementSectionModel model) {
     model_ = std::make_shared<const LayoutManagementSectionModel>(std::move(model));
-    rebuild();
+    rebuild(std::exchange(animatesNextModel_, false));
 }
 
-void LayoutManagementSection::toggleExpanded(const Uuid& sectionID) {
+void LayoutManagementSection::toggleExpanded(const Uuid& sectionID, bool animated) {
     if (!expandedOtherProfiles_.erase(sectionID))
         expandedOtherProfiles_.insert(sectionID);
-    rebuild();
+    rebuild(animated);
 }
 
 LayoutRowView* LayoutManagementSection::rowView(const Uuid& layoutID) const {
@@ -48,7 +50,7 @@ LayoutRowView* LayoutManagementSection::rowView(const Uuid& layoutID) const {
     return found == rowViews_.end() ? nullptr : found->second;
 }
 
-void LayoutManagementSection::rebuild() {
+void LayoutManagementSection::rebuild(bool animated) {
     previousRowViews_ = std::exchange(rowViews_, {});
     const auto& sections = model_->sections();
     emptyLabel_->setVisible(sections.empty());
@@ -63,10 +65,10 @@ void LayoutManagementSection::rebuild() {
         if (!currentCard_)
             currentCard_ = new LayoutSectionCard(true, nullptr, cards_);
         currentCard_->setSection(*current, true);
-        rowsMoved |= currentCard_->setRows(takeRowViews(*current, false));
+        rowsMoved |= currentCard_->setRows(takeRowViews(*current, false), animated);
         cards.push_back(currentCard_);
     } else if (currentCard_) {
-        settingsText::discard(std::exchange(currentCard_, nullptr));
+        discard(std::exchange(currentCard_, nullptr), animated);
     }
 
     std::map<Uuid, LayoutSectionCard*> otherCards;
@@ -80,17 +82,18 @@ void LayoutManagementSection::rebuild() {
         } else {
             Uuid id = section.id;
             card = new LayoutSectionCard(
-                false, [this, id] { toggleExpanded(id); }, cards_);
+                false, [this, id] { toggleExpanded(id, true); }, cards_);
         }
         bool open = expandedOtherProfiles_.contains(section.id);
         card->setSection(section, open);
-        rowsMoved |= card->setRows(open ? takeRowViews(section, true) : std::vector<LayoutRowView*>{});
+        rowsMoved |=
+            card->setRows(open ? takeRowViews(section, true) : std::vector<LayoutRowView*>{}, animated);
         otherCards.emplace(section.id, card);
         cards.push_back(card);
     }
     // The cards and views left over may be running the rename or delete that caused this redraw.
     for (auto& [id, card] : otherCards_)
-        settingsText::discard(card);
+        discard(card, animated);
     otherCards_ = std::move(otherCards);
     for (auto& [id, view] : previousRowViews_)
         settingsText::discard(view);
@@ -98,17 +101,19 @@ void LayoutManagementSection::rebuild() {
     arrange(cards, rowsMoved);
 }
 
+void LayoutManagementSection::discard(LayoutSectionCard* card, bool animated) {
+    if (animated)
+        RevealBox::collapseAway(*cardsLayout_, *card);
+    settingsText::discard(card);
+}
+
 void LayoutManagementSection::arrange(const std::vector<LayoutSectionCard*>& cards, bool rowsMoved) {
-    if (cards != shownCards_) {
-        while (QLayoutItem* item = cardsLayout_->takeAt(0))
-            delete item;
+    if (RevealBox::arrange(*cardsLayout_, std::vector<QWidget*>(cards.begin(), cards.end()))) {
         for (LayoutSectionCard* card : cards) {
-            cardsLayout_->addWidget(card);
             // Stacking order is display order, so the block's children list the cards as shown.
             card->raise();
             card->show();
         }
-        shownCards_ = cards;
     } else if (!rowsMoved) {
         return;
     }
@@ -146,7 +151,12 @@ LayoutRowView* LayoutManagementSection::takeRowView(const Row& row, bool showsPr
             },
             [this, id] {
                 auto model = model_;
-                return model->deleteLayout(id);
+                if (!model->deleteLayout(id))
+                    return false;
+                // The pane redraws on the loop's next turn; that redraw shows the delete animated.
+                animatesNextModel_ = true;
+                QTimer::singleShot(0, this, [this] { animatesNextModel_ = false; });
+                return true;
             });
     }
     rowViews_[row.id] = view;

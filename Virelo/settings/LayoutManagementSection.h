@@ -32,7 +32,8 @@ public:
 
     // Never pruned: a section that disappears and comes back opens again.
     const std::set<Uuid>& expandedOtherProfiles() const { return expandedOtherProfiles_; }
-    void toggleExpanded(const Uuid& sectionID);
+    // The header's click animates the change.
+    void toggleExpanded(const Uuid& sectionID, bool animated = false);
 
     // The view of a layout shown now, else null.
     LayoutRowView* rowView(const Uuid& layoutID) const;
@@ -42,7 +43,8 @@ private:
     using Row = LayoutManagementSectionModel::Row;
 
     // Brings the cards in line with the model, keeping every card and row view still shown.
-    void rebuild();
+    void rebuild(bool animated);
+    void discard(LayoutSectionCard* card, bool animated);
     std::vector<LayoutRowView*> takeRowViews(const Section& section, bool showsProfileBadge);
     LayoutRowView* takeRowView(const Row& row, bool showsProfileBadge);
     void arrange(const std::vector<LayoutSectionCard*>& cards, bool rowsMoved);
@@ -51,11 +53,11 @@ private:
     // the model that runs it.
     std::shared_ptr<const LayoutManagementSectionModel> model_;
     std::set<Uuid> expandedOtherProfiles_;
+    bool animatesNextModel_ = false; // set by a delete until the loop's next turn
     std::map<Uuid, LayoutRowView*> rowViews_;
     std::map<Uuid, LayoutRowView*> previousRowViews_; // during a rebuild only
     LayoutSectionCard* currentCard_ = nullptr;
     std::map<Uuid, LayoutSectionCard*> otherCards_;
-    std::vector<LayoutSectionCard*> shownCards_; // in display order
     QLabel* emptyLabel_;
     QWidget* cards_;
     QVBoxLayout* cardsLayout_;

@@ -3,6 +3,7 @@
 #include "Virelo/foundation/Text.h"
 #include "Virelo/settings/LayoutBadge.h"
 #include "Virelo/settings/ProminentButton.h"
+#include "Virelo/ui/FadeOverlay.h"
 #include "Virelo/ui/FlowLayout.h"
 #include "Virelo/ui/Style.h"
 
@@ -89,11 +90,19 @@ void LayoutRowView::setRow(Row row, bool showsProfileBadge) {
     if (built_ && row == row_ && showsProfileBadge == showsProfileBadge_)
         return;
     QStringList oldBadges = built_ ? badgeTexts() : QStringList();
+    QString oldName = nameLabel_->text();
     row_ = std::move(row);
     showsProfileBadge_ = showsProfileBadge;
-    nameLabel_->setText(QString::fromStdString(row_.name));
-    if (!built_ || badgeTexts() != oldBadges)
+    // Changed texts dissolve into the new ones.
+    QString name = QString::fromStdString(row_.name);
+    if (built_ && name != oldName)
+        FadeOverlay::cover(*nameLabel_);
+    nameLabel_->setText(name);
+    if (!built_ || badgeTexts() != oldBadges) {
+        if (built_)
+            FadeOverlay::cover(*badges_);
         rebuildBadges();
+    }
     built_ = true;
 }
 
@@ -181,6 +190,8 @@ void LayoutRowView::setDraftName(const QString& name) {
 }
 
 void LayoutRowView::setRenaming(bool renaming) {
+    if (renaming != isRenaming_)
+        FadeOverlay::cover(renaming ? *idle_ : *editor_);
     isRenaming_ = renaming;
     updateEditor();
 }

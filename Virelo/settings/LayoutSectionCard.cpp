@@ -2,6 +2,7 @@
 
 #include "Virelo/settings/LayoutRowView.h"
 #include "Virelo/settings/SettingsText.h"
+#include "Virelo/ui/RevealBox.h"
 #include "Virelo/ui/Style.h"
 #include "Virelo/ui/SymbolIcons.h"
 
@@ -43,7 +44,8 @@ void setText(QLabel& label, const std::optional<std::string>& text) {
 
 LayoutSectionCard::LayoutSectionCard(bool isCurrent, std::function<void()> onHeaderClicked, QWidget* parent)
     : Card(14, parent), isCurrent_(isCurrent) {
-    auto* column = settingsText::column(isCurrent ? 10 : 0, this);
+    column_ = settingsText::column(isCurrent ? 10 : 0, this);
+    QVBoxLayout* column = column_;
     rowsBox_ = new QWidget(this);
     rowsLayout_ = settingsText::column(10, rowsBox_);
 
@@ -85,8 +87,10 @@ LayoutSectionCard::LayoutSectionCard(bool isCurrent, std::function<void()> onHea
     column->addWidget(header_);
     // Each row has 10 points above it, the first one too.
     rowsLayout_->setContentsMargins(0, 10, 0, 0);
-    column->addWidget(rowsBox_);
-    rowsBox_->hide();
+    reveal_ = new RevealBox(rowsBox_, this);
+    reveal_->setObjectName(QStringLiteral("sectionRows"));
+    column->addWidget(reveal_);
+    reveal_->hide();
     open_ = true; // so that the first setSection draws the chevron
 }
 
@@ -103,23 +107,39 @@ void LayoutSectionCard::setSection(const Section& section, bool open) {
     chevron_->setPixmap(tintedSymbol(symbol, QSize(extent, extent), style::secondary(), devicePixelRatioF()));
 }
 
-bool LayoutSectionCard::setRows(const std::vector<LayoutRowView*>& rows) {
-    bool inPlace = rows == rows_ && std::all_of(rows.begin(), rows.end(), [this](LayoutRowView* row) {
-                       return row->parentWidget() == rowsBox_;
-                   });
-    if (!inPlace) {
-        while (QLayoutItem* item = rowsLayout_->takeAt(0))
-            delete item;
-        for (LayoutRowView* row : rows) {
-            rowsLayout_->addWidget(row);
-            // Stacking order is display order, so the block's children list the rows as shown.
-            row->raise();
-            row->show();
-        }
-        rows_ = rows;
+bool LayoutSectionCard::setRows(const std::vector<LayoutRowView*>& rows, bool animated) {
+    const bool changed = rows != rows_ || std::any_of(rows.begin(), rows.end(), [this](LayoutRowView* row) {
+                             return row->parentWidget() != rowsBox_;
+                         });
+    if (!changed)
+        return false;
+    const bool opens = rows_.empty() && !rows.empty();
+    const bool closes = !rows_.empty() && rows.empty();
+    if (animated && closes && reveal_)
+        closing_ = RevealBox::collapseAway(*column_, *reveal_);
+    if (animated && !opens && !closes)
+        for (LayoutRowView* row : rows_)
+            if (row->parentWidget() == rowsBox_ && std::find(rows.begin(), rows.end(), row) == rows.end())
+                RevealBox::collapseAway(*rowsLayout_, *row);
+    RevealBox::arrange(*rowsLayout_, std::vector<QWidget*>(rows.begin(), rows.end()));
+    for (LayoutRowView* row : rows) {
+        // Stacking order is display order, so the block's children list the rows as shown.
+        row->raise();
+        row->show();
     }
-    rowsBox_->setVisible(isCurrent_ || !rows.empty());
-    return !inPlace;
+    rows_ = rows;
+    if (reveal_ && closes) {
+        reveal_->hide();
+    } else if (reveal_ && opens) {
+        // Reopened while closing: it grows again from where the closing had got to.
+        qreal from = closing_ ? closing_->revealed() : 0;
+        delete closing_;
+        reveal_->setRevealed(animated ? from : 1);
+        reveal_->show();
+        if (animated)
+            reveal_->animateTo(1);
+    }
+    return true;
 }
 
 std::vector<QWidget*> LayoutSectionCard::focusChain() const {

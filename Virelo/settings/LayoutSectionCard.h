@@ -4,6 +4,7 @@
 #include "Virelo/settings/LayoutManagementSectionModel.h"
 #include "Virelo/ui/Card.h"
 
+#include <QPointer>
 #include <functional>
 #include <vector>
 
@@ -14,6 +15,7 @@ class QVBoxLayout;
 namespace virelo {
 
 class LayoutRowView;
+class RevealBox;
 
 // One card of the saved-layouts block: the current setup's, always open with the accent border, or
 // another setup's, whose header opens and closes it. A redraw updates the card in place and touches
@@ -28,8 +30,9 @@ public:
     bool isCurrent() const { return isCurrent_; }
     void setSection(const Section& section, bool open);
     // The row views in display order; views no longer listed are taken out, not deleted. True when
-    // the rows shown changed.
-    bool setRows(const std::vector<LayoutRowView*>& rows);
+    // the rows shown changed. Animated, the rows of an opening card grow in, those of a closing one
+    // and rows taken out shrink away.
+    bool setRows(const std::vector<LayoutRowView*>& rows, bool animated);
 
     // The focusable widgets in display order, for the block's tab chain.
     std::vector<QWidget*> focusChain() const;
@@ -41,8 +44,11 @@ private:
     QLabel* subtitle_;
     QLabel* chevron_ = nullptr;
     QAbstractButton* header_ = nullptr;
+    QVBoxLayout* column_;
     QWidget* rowsBox_;
     QVBoxLayout* rowsLayout_;
+    RevealBox* reveal_ = nullptr; // other-setup cards: what opens and closes
+    QPointer<RevealBox> closing_; // the picture of the rows while they shrink away
     std::vector<LayoutRowView*> rows_;
 };
 

@@ -4,6 +4,7 @@
 #include "Virelo/settings/CaptureSheet.h"
 #include "Virelo/settings/LayoutManagementSection.h"
 #include "Virelo/settings/LayoutRowView.h"
+#include "Virelo/ui/RevealBox.h"
 #include "tests/settings/LayoutsPaneFixture.h"
 #include "tests/support/ui/Snapshot.h"
 
@@ -224,6 +225,83 @@ TEST_F(ProfileSettingsViewTest, Snapshot) {
 
     LayoutRowView* row = pane->layoutManagementSection()->rowView(focus);
     row->startRename();
-    settle();
+    // Once the name row has faded into the editor.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pane->findChild<QWidget*>(QStringLiteral("fadeOverlay")); }));
     virelo::testing::saveSnapshot(*pane, "layouts-pane-renaming");
+}
+
+TEST_F(ProfileSettingsViewTest, OpeningClosingDeletingAndRenamingAnimateForAFifthOfASecond) {
+    Uuid laptop = profile("Laptop");
+    layout(laptop, "Travel");
+    Uuid cafe = layout(laptop, "Cafe");
+    layout(profile("Studio"), "Record");
+    reloadViewModels();
+    auto pane = makePane();
+    auto waitForAnimations = [&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return pane->findChildren<QWidget*>(QStringLiteral("collapsingSnapshot")).empty() &&
+                   pane->findChildren<QWidget*>(QStringLiteral("fadeOverlay")).empty() &&
+                   !find<RevealBox>(*pane, "sectionRows")->isAnimating();
+        }));
+        // The layouts above settle over a few turns of the loop once the pictures are deleted.
+        QTest::qWait(50);
+    };
+    QWidget* card = otherCard(*pane, laptop);
+    auto* header = card->findChild<QWidget*>(QStringLiteral("sectionHeader"));
+    const int closedHeight = card->height();
+
+    // Opening: the rows are there at once and grow into view.
+    click(header);
+    auto* rows = find<RevealBox>(*card, "sectionRows");
+    ASSERT_NE(pane->layoutManagementSection()->rowView(cafe), nullptr);
+    QTest::qWait(RevealBox::durationMs / 2);
+    const int fullRows = rows->content()->heightForWidth(rows->width());
+    EXPECT_GT(rows->height(), 0);
+    EXPECT_LT(rows->height(), fullRows);
+    waitForAnimations();
+    EXPECT_EQ(rows->height(), fullRows);
+    const int openHeight = card->height();
+    EXPECT_GT(openHeight, closedHeight);
+    virelo::testing::saveSnapshot(*pane, "layouts-pane-open");
+
+    // Deleting: the row is gone from the model at once and its picture shrinks away.
+    LayoutRowView* row = pane->layoutManagementSection()->rowView(cafe);
+    click(find<QPushButton>(*row, "deleteButton"));
+    click(find<QPushButton>(*row, "confirmDeleteButton"));
+    EXPECT_EQ(pane->layoutManagementSection()->rowView(cafe), nullptr);
+    auto snapshots = card->findChildren<QWidget*>(QStringLiteral("collapsingSnapshot"));
+    ASSERT_EQ(snapshots.size(), 1);
+    QTest::qWait(RevealBox::durationMs / 2);
+    virelo::testing::saveSnapshot(*pane, "layouts-pane-deleting");
+    waitForAnimations();
+    EXPECT_LT(card->height(), openHeight);
+
+    // Renaming: the name row and the editor cross-fade.
+    row = pane->layoutManagementSection()->rowView(
+        pane->layoutManagementSection()->model().sections()[0].rows[0].id);
+    click(find<QPushButton>(*row, "renameButton"));
+    EXPECT_EQ(row->findChildren<QWidget*>(QStringLiteral("fadeOverlay")).size(), 1);
+    waitForAnimations();
+    click(find<QPushButton>(*row, "cancelButton"));
+    EXPECT_EQ(row->findChildren<QWidget*>(QStringLiteral("fadeOverlay")).size(), 1);
+    waitForAnimations();
+
+    // Closing: the rows go at once and their picture shrinks away; the card ends as it began.
+    click(header);
+    EXPECT_EQ(card->findChild<QWidget*>(QStringLiteral("layoutRow")), nullptr);
+    EXPECT_EQ(card->findChildren<QWidget*>(QStringLiteral("collapsingSnapshot")).size(), 1);
+    EXPECT_GT(card->height(), closedHeight);
+    waitForAnimations();
+    EXPECT_EQ(card->height(), closedHeight);
+
+    // A delete that empties the card takes the card away the same way.
+    click(header);
+    waitForAnimations();
+    row = pane->layoutManagementSection()->rowView(
+        pane->layoutManagementSection()->model().sections()[0].rows[0].id);
+    click(find<QPushButton>(*row, "deleteButton"));
+    click(find<QPushButton>(*row, "confirmDeleteButton"));
+    EXPECT_EQ(otherCardTitles(*pane), (QStringList{"Studio"}));
+    EXPECT_EQ(pane->findChildren<QWidget*>(QStringLiteral("collapsingSnapshot")).size(), 1);
+    waitForAnimations();
 }
