@@ -91,7 +91,6 @@ LayoutSectionCard::LayoutSectionCard(bool isCurrent, std::function<void()> onHea
     reveal_->setObjectName(QStringLiteral("sectionRows"));
     column->addWidget(reveal_);
     reveal_->hide();
-    open_ = true; // so that the first setSection draws the chevron
 }
 
 void LayoutSectionCard::setSection(const Section& section, bool open) {

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QAbstractButton;
@@ -39,7 +40,7 @@ public:
 
 private:
     bool isCurrent_;
-    bool open_ = false;
+    std::optional<bool> open_; // none until the first setSection has drawn the chevron
     QLabel* title_;
     QLabel* subtitle_;
     QLabel* chevron_ = nullptr;

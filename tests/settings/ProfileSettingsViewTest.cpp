@@ -161,6 +161,10 @@ TEST_F(ProfileSettingsViewTest, OpenCardsSurviveARenameAndComeBackOpenAfterADele
     settle();
     EXPECT_EQ(otherCardTitles(*pane), (QStringList{"Laptop", "Studio"}));
     EXPECT_NE(pane->layoutManagementSection()->rowView(again), nullptr);
+    // Its chevron says so.
+    auto* chevron = find<QLabel>(*otherCard(*pane, laptop), "sectionChevron");
+    EXPECT_EQ(chevron->property("symbol").toString(), "chevron.down");
+    EXPECT_FALSE(chevron->pixmap().isNull());
 }
 
 TEST_F(ProfileSettingsViewTest, ASaveFromTheSheetRedrawsThePaneWithTheNewSetupAsCurrent) {
