@@ -147,7 +147,8 @@ std::vector<QWidget*> LayoutSectionCard::focusChain() const {
         chain.push_back(header_);
     for (LayoutRowView* row : rows_)
         for (QWidget* child : row->findChildren<QWidget*>())
-            if (child->focusPolicy() & Qt::TabFocus)
+            // A row's delete question is a window of its own.
+            if ((child->focusPolicy() & Qt::TabFocus) && child->window() == row->window())
                 chain.push_back(child);
     return chain;
 }

@@ -3,6 +3,9 @@
 #include "Virelo/settings/LayoutRowView.h"
 #include "tests/settings/LayoutsPaneFixture.h"
 
+#include <QBoxLayout>
+#include <QPushButton>
+
 using namespace virelo;
 
 namespace {
@@ -188,4 +191,36 @@ TEST_F(LayoutManagementSectionTest, RedrawsChangeOnlyWhatChangedAndKeepDisplayAn
     EXPECT_TRUE(std::is_sorted(tops.begin(), tops.end()));
     QWidget* firstButton = section->rowView(delta)->findChild<QWidget*>(QStringLiteral("renameButton"));
     EXPECT_EQ(headersInTabOrder(firstButton), (std::vector<std::string>{"Kitchen", "Laptop", "Studio"}));
+}
+
+TEST_F(LayoutManagementSectionTest, AnOpenDeleteQuestionKeepsTheBlockInItsPlaceForTab) {
+    Uuid desk = profile("Desk");
+    Uuid work = layout(desk, "Work");
+    layout(profile("Laptop"), "Travel");
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* section = new LayoutManagementSection(model("Desk"), &window);
+    column->addWidget(section);
+    auto* after = new QPushButton(QStringLiteral("After"), &window);
+    column->addWidget(after);
+    window.resize(600, 800);
+    window.show();
+    settle();
+
+    // A redraw that places a new card while a row asks about its delete: Tab still goes from the rows
+    // to the cards and only then leaves the block.
+    LayoutRowView* row = section->rowView(work);
+    row->requestDelete();
+    layout(profile("Kitchen"), "Cook");
+    section->setModel(model("Desk"));
+    settle();
+    std::vector<std::string> order;
+    for (QWidget* w = row->findChild<QWidget*>(QStringLiteral("renameButton"))->nextInFocusChain();
+         w != &window; w = w->nextInFocusChain()) {
+        if (w->objectName() == "sectionHeader")
+            order.push_back(w->findChildren<QLabel*>()[1]->text().toStdString());
+        else if (w == after)
+            order.push_back("After");
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"Kitchen", "Laptop", "After"}));
 }
