@@ -6,13 +6,31 @@
 #include <QEvent>
 #include <QLabel>
 #include <QVariantAnimation>
+#include <QWidgetItem>
 #include <cmath>
 
 namespace virelo {
 
 namespace {
+
 const QString snapshotName = QStringLiteral("collapsingSnapshot");
-}
+
+// A picture shrinking away in a box layout. The layout counts it as empty, which only means it puts
+// no spacing beside it; the item still takes the picture's height and places it.
+class PictureItem : public QWidgetItem {
+public:
+    using QWidgetItem::QWidgetItem;
+    bool isEmpty() const override { return true; }
+    QSize sizeHint() const override { return {0, widget()->sizeHint().height()}; }
+    QSize minimumSize() const override { return sizeHint(); }
+    QSize maximumSize() const override { return {QWIDGETSIZE_MAX, sizeHint().height()}; }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return false; }
+    void setGeometry(const QRect& rect) override { widget()->setGeometry(rect); }
+    QRect geometry() const override { return widget()->geometry(); }
+};
+
+} // namespace
 
 RevealBox::RevealBox(QWidget* content, QWidget* parent) : QWidget(parent), content_(content) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -54,37 +72,45 @@ RevealBox* RevealBox::collapseAway(QBoxLayout& layout, QWidget& widget) {
     int index = layout.indexOf(&widget);
     if (index < 0 || !widget.isVisible() || widget.height() <= 0)
         return nullptr;
+    // The picture takes no spacing of its own but starts as tall as the widget and the spacing that
+    // parted it from its neighbours, so the gap closes smoothly to the one spacing left between them.
+    bool hasNeighbours = false;
+    for (int i = 0; i < layout.count(); ++i) {
+        QLayoutItem* item = layout.itemAt(i);
+        hasNeighbours = hasNeighbours || (item->widget() != &widget && !item->isEmpty());
+    }
     auto* picture = new QLabel;
     picture->setPixmap(widgetPicture(widget));
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picture->setFixedHeight(widget.height());
-    picture->setMinimumWidth(0);
-    auto* box = new RevealBox(picture);
+    picture->setFixedHeight(widget.height() + (hasNeighbours ? std::max(layout.spacing(), 0) : 0));
+    auto* box = new RevealBox(picture, layout.parentWidget());
     box->setObjectName(snapshotName);
     box->setAttribute(Qt::WA_TransparentForMouseEvents);
-    layout.insertWidget(index, box);
+    layout.insertItem(index, new PictureItem(box));
+    box->show();
     box->animateTo(0, [box] { box->deleteLater(); });
     return box;
 }
 
 bool RevealBox::arrange(QBoxLayout& layout, const std::vector<QWidget*>& widgets) {
     std::vector<QWidget*> shown;
-    std::vector<std::pair<int, QWidget*>> snapshots;
+    std::vector<std::pair<int, QLayoutItem*>> pictures;
     for (int i = 0; i < layout.count(); ++i) {
-        QWidget* widget = layout.itemAt(i)->widget();
-        if (widget && widget->objectName() == snapshotName)
-            snapshots.emplace_back(i, widget);
+        QLayoutItem* item = layout.itemAt(i);
+        if (dynamic_cast<PictureItem*>(item))
+            pictures.emplace_back(i, item);
         else
-            shown.push_back(widget);
+            shown.push_back(item->widget());
     }
     if (shown == widgets)
         return false;
     while (QLayoutItem* item = layout.takeAt(0))
-        delete item;
+        if (!dynamic_cast<PictureItem*>(item))
+            delete item;
     for (QWidget* widget : widgets)
         layout.addWidget(widget);
-    for (auto [index, snapshot] : snapshots)
-        layout.insertWidget(std::min(index, layout.count()), snapshot);
+    for (auto [index, item] : pictures)
+        layout.insertItem(std::min(index, layout.count()), item);
     return true;
 }
 

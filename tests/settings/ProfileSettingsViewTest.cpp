@@ -273,12 +273,35 @@ TEST_F(ProfileSettingsViewTest, OpeningClosingDeletingAndRenamingAnimateForAFift
     click(find<QPushButton>(*row, "deleteButton"));
     click(find<QPushButton>(*row, "confirmDeleteButton"));
     EXPECT_EQ(pane->layoutManagementSection()->rowView(cafe), nullptr);
-    auto snapshots = card->findChildren<QWidget*>(QStringLiteral("collapsingSnapshot"));
-    ASSERT_EQ(snapshots.size(), 1);
+    auto pictures = card->findChildren<RevealBox*>(QStringLiteral("collapsingSnapshot"));
+    ASSERT_EQ(pictures.size(), 1);
     QTest::qWait(RevealBox::durationMs / 2);
     virelo::testing::saveSnapshot(*pane, "layouts-pane-deleting");
     waitForAnimations();
-    EXPECT_LT(card->height(), openHeight);
+    const int afterDelete = card->height();
+    EXPECT_LT(afterDelete, openHeight);
+
+    // The gap closes without a jump at either end: a picture shown whole keeps the card as it was,
+    // and one shrunk to nothing leaves it as it ends.
+    layout(laptop, "Zoo");
+    profileList.reload();
+    waitForAnimations();
+    const int withZoo = card->height();
+    row = pane->layoutManagementSection()->rowView(
+        pane->layoutManagementSection()->model().sections()[0].rows[1].id);
+    click(find<QPushButton>(*row, "deleteButton"));
+    click(find<QPushButton>(*row, "confirmDeleteButton"));
+    auto* picture = card->findChild<RevealBox*>(QStringLiteral("collapsingSnapshot"));
+    ASSERT_NE(picture, nullptr);
+    for (auto [fraction, height] : {std::pair{1.0, withZoo}, std::pair{0.0, afterDelete}}) {
+        picture->setRevealed(fraction);
+        QTest::qWait(50);
+        EXPECT_EQ(card->height(), height) << "picture at " << fraction;
+    }
+    delete picture;
+    QTest::qWait(50);
+    EXPECT_EQ(card->height(), afterDelete);
+    waitForAnimations();
 
     // Renaming: the name row and the editor cross-fade.
     row = pane->layoutManagementSection()->rowView(
