@@ -26,6 +26,7 @@ LayoutManagementSection::LayoutManagementSection(LayoutManagementSectionModel mo
         FontRole::body, QFont::Normal, Tone::secondary, this));
     emptyLabel_ = settingsText::label(QStringLiteral("No saved layouts yet."), FontRole::body, QFont::Normal,
                                       Tone::secondary, this);
+    emptyLabel_->setWordWrap(false);
     emptyLabel_->setObjectName(QStringLiteral("noSavedLayouts"));
     column->addWidget(emptyLabel_);
     cards_ = new QWidget(this);

@@ -82,28 +82,27 @@ LayoutRowView::LayoutRowView(Row row, bool showsProfileBadge, RenameHandler onRe
     new FlowLayout(8, badges_);
     column->addWidget(badges_);
 
-    setRow(row_, showsProfileBadge_);
+    nameLabel_->setText(QString::fromStdString(row_.name));
+    rebuildBadges();
     updateEditor();
 }
 
 void LayoutRowView::setRow(Row row, bool showsProfileBadge) {
-    if (built_ && row == row_ && showsProfileBadge == showsProfileBadge_)
+    if (row == row_ && showsProfileBadge == showsProfileBadge_)
         return;
-    QStringList oldBadges = built_ ? badgeTexts() : QStringList();
-    QString oldName = nameLabel_->text();
+    const QStringList oldBadges = badgeTexts();
+    const bool renamed = row.name != row_.name;
     row_ = std::move(row);
     showsProfileBadge_ = showsProfileBadge;
     // Changed texts dissolve into the new ones.
-    QString name = QString::fromStdString(row_.name);
-    if (built_ && name != oldName)
+    if (renamed) {
         FadeOverlay::cover(*nameLabel_);
-    nameLabel_->setText(name);
-    if (!built_ || badgeTexts() != oldBadges) {
-        if (built_)
-            FadeOverlay::cover(*badges_);
+        nameLabel_->setText(QString::fromStdString(row_.name));
+    }
+    if (badgeTexts() != oldBadges) {
+        FadeOverlay::cover(*badges_);
         rebuildBadges();
     }
-    built_ = true;
 }
 
 QStringList LayoutRowView::badgeTexts() const {

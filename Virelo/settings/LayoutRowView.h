@@ -64,7 +64,6 @@ private:
     QString draftName_;
     bool isRenaming_ = false;
     bool isShowingDeleteConfirmation_ = false;
-    bool built_ = false; // until the first setRow has drawn the name and badges
 
     QWidget* idle_;
     QLabel* nameLabel_;

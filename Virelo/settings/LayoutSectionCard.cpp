@@ -43,22 +43,21 @@ void setText(QLabel& label, const std::optional<std::string>& text) {
 } // namespace
 
 LayoutSectionCard::LayoutSectionCard(bool isCurrent, std::function<void()> onHeaderClicked, QWidget* parent)
-    : Card(14, parent), isCurrent_(isCurrent) {
+    : Card(14, parent) {
     column_ = settingsText::column(isCurrent ? 10 : 0, this);
-    QVBoxLayout* column = column_;
     rowsBox_ = new QWidget(this);
     rowsLayout_ = settingsText::column(10, rowsBox_);
 
-    if (isCurrent_) {
+    if (isCurrent) {
         setObjectName(QStringLiteral("currentSectionCard"));
         QColor border = style::accent();
         border.setAlphaF(0.22f);
         setBorder(border, 1);
         title_ = line(FontRole::headline, settingsText::Tone::primary, this);
         subtitle_ = line(FontRole::subheadline, settingsText::Tone::secondary, this);
-        column->addWidget(title_);
-        column->addWidget(subtitle_);
-        column->addWidget(rowsBox_);
+        column_->addWidget(title_);
+        column_->addWidget(subtitle_);
+        column_->addWidget(rowsBox_);
         return;
     }
 
@@ -84,12 +83,12 @@ LayoutSectionCard::LayoutSectionCard(bool isCurrent, std::function<void()> onHea
         if (onHeaderClicked)
             onHeaderClicked();
     });
-    column->addWidget(header_);
+    column_->addWidget(header_);
     // Each row has 10 points above it, the first one too.
     rowsLayout_->setContentsMargins(0, 10, 0, 0);
     reveal_ = new RevealBox(rowsBox_, this);
     reveal_->setObjectName(QStringLiteral("sectionRows"));
-    column->addWidget(reveal_);
+    column_->addWidget(reveal_);
     reveal_->hide();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Virelo/foundation/Uuid.h"
 #include "Virelo/settings/LayoutManagementSectionModel.h"
 #include "Virelo/ui/Card.h"
 
@@ -28,7 +27,6 @@ public:
     // `onHeaderClicked` is used by other-setup cards only.
     LayoutSectionCard(bool isCurrent, std::function<void()> onHeaderClicked, QWidget* parent);
 
-    bool isCurrent() const { return isCurrent_; }
     void setSection(const Section& section, bool open);
     // The row views in display order; views no longer listed are taken out, not deleted. True when
     // the rows shown changed. Animated, the rows of an opening card grow in, those of a closing one
@@ -39,7 +37,6 @@ public:
     std::vector<QWidget*> focusChain() const;
 
 private:
-    bool isCurrent_;
     std::optional<bool> open_; // none until the first setSection has drawn the chevron
     QLabel* title_;
     QLabel* subtitle_;
