@@ -18,6 +18,7 @@
 #include "Virelo/settings/LayoutManagementSectionModel.h"
 #include "Virelo/settings/ProfileSettingsView.h"
 #include "Virelo/shortcuts/ShortcutManager.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -61,17 +62,10 @@ SavedLayout makeLayout(const Uuid& profileID, int index) {
     return layout;
 }
 
-std::filesystem::path makeRoot() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "virelo-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        std::abort();
-    return pattern;
-}
-
 // The program's services over a simulated two-display desk and stores in a temporary folder.
 struct Fixture {
-    std::filesystem::path root = makeRoot();
-    AppSupportPaths paths{root};
+    testing::TemporaryFolder root;
+    AppSupportPaths paths{root.path()};
     SimulatedDesktop desktop;
     ManualEventLoop loop;
     ProfileStore profileStore{paths};
@@ -117,7 +111,6 @@ struct Fixture {
         currentProfile.emplace(displays, profileStore);
         currentProfile->refresh();
     }
-    ~Fixture() { std::filesystem::remove_all(root); }
 };
 
 // The pane as the settings window shows it, laid out and painted once.
@@ -232,12 +225,3 @@ void LayoutsPane_redrawEveryCardOpen(benchmark::State& state) {
 BENCHMARK(LayoutsPane_redrawEveryCardOpen)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -6,6 +6,7 @@
 #include "Virelo/platform/sim/SimulatedDesktop.h"
 #include "Virelo/shell/AppDelegate.h"
 #include "Virelo/shell/StatusItemController.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -50,7 +51,7 @@ SavedLayout makeLayout(const Uuid& profileID, int index) {
 }
 
 struct MenuFixture {
-    MenuFixture() : root(makeRoot()) {
+    MenuFixture() {
         desktop.setScreens(
             {{{.frame = {0, 0, 1920, 1080}, .visibleFrame = {0, 30, 1920, 1050}, .displayNumber = 1},
               {.vendorNumber = 4268, .modelNumber = 16642, .serialNumber = 42}}});
@@ -88,19 +89,9 @@ struct MenuFixture {
         delegate->applicationDidFinishLaunching();
         loop.runPending();
     }
-    ~MenuFixture() {
-        delegate.reset();
-        std::filesystem::remove_all(root);
-    }
+    ~MenuFixture() { delegate.reset(); }
 
-    static std::filesystem::path makeRoot() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "virelo-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        return pattern;
-    }
-
-    std::filesystem::path root;
+    testing::TemporaryFolder root;
     ManualEventLoop loop;
     SimulatedDesktop desktop;
     std::unique_ptr<AppDelegate> delegate;
@@ -118,12 +109,3 @@ void BM_OpenMenu(benchmark::State& state) {
 BENCHMARK(BM_OpenMenu)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
