@@ -56,21 +56,8 @@ struct MenuFixture {
             {{{.frame = {0, 0, 1920, 1080}, .visibleFrame = {0, 30, 1920, 1050}, .displayNumber = 1},
               {.vendorNumber = 4268, .modelNumber = 16642, .serialNumber = 42}}});
         desktop.setIntegerForKey(AppDataResetCoordinator::resetVersionKey, Services::dataResetVersion);
-        delegate = std::make_unique<AppDelegate>(
-            PlatformInterfaces{
-                .loop = loop,
-                .screens = desktop,
-                .windowServer = desktop,
-                .workspace = desktop,
-                .accessibility = desktop,
-                .keyMonitors = desktop,
-                .notifications = desktop,
-                .userDefaults = desktop,
-                .loginItems = desktop,
-                .processInfo = desktop,
-                .dataPaths = AppSupportPaths(root / "Virelo"),
-            },
-            AppDelegate::Shell{.activation = &desktop});
+        delegate = std::make_unique<AppDelegate>(desktop.interfaces(loop, AppSupportPaths(root / "Virelo")),
+                                                 AppDelegate::Shell{.activation = &desktop});
         Services& services = delegate->services();
         std::vector<Uuid> setups{services.captureService().resolveCaptureProfileID()};
         for (int i = 1; i < kSetups; ++i) {

@@ -32,21 +32,8 @@ protected:
     }
 
     void launch() {
-        delegate = std::make_unique<AppDelegate>(
-            PlatformInterfaces{
-                .loop = loop,
-                .screens = desktop,
-                .windowServer = desktop,
-                .workspace = desktop,
-                .accessibility = desktop,
-                .keyMonitors = desktop,
-                .notifications = desktop,
-                .userDefaults = desktop,
-                .loginItems = desktop,
-                .processInfo = desktop,
-                .dataPaths = paths,
-            },
-            AppDelegate::Shell{.activation = &desktop});
+        delegate = std::make_unique<AppDelegate>(desktop.interfaces(loop, paths),
+                                                 AppDelegate::Shell{.activation = &desktop});
         EXPECT_EQ(delegate->statusItemController(), nullptr) << "no tray before launching finishes";
         delegate->applicationDidFinishLaunching();
         loop.runPending();
