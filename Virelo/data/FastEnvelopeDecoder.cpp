@@ -103,37 +103,28 @@ bool get(element value, std::uint64_t& out) {
     }
 }
 
-bool get(element value, Uuid& out) {
+// A string that `parse` turns into the value; a string it refuses is refused.
+template <typename T, typename Parse> bool getParsed(element value, T& out, Parse parse) {
     std::string_view text;
     if (value.get_string().get(text) != SUCCESS)
         return false;
-    auto id = Uuid::parse(text);
-    if (!id)
+    std::optional<T> parsed = parse(text);
+    if (!parsed)
         return false;
-    out = *id;
+    out = *parsed;
     return true;
+}
+
+bool get(element value, Uuid& out) {
+    return getParsed(value, out, [](std::string_view text) { return Uuid::parse(text); });
 }
 
 bool get(element value, Date& out) {
-    std::string_view text;
-    if (value.get_string().get(text) != SUCCESS)
-        return false;
-    auto date = parseIso8601(text);
-    if (!date)
-        return false;
-    out = *date;
-    return true;
+    return getParsed(value, out, [](std::string_view text) { return parseIso8601(text); });
 }
 
 bool get(element value, SavedLayoutKind& out) {
-    std::string_view text;
-    if (value.get_string().get(text) != SUCCESS)
-        return false;
-    auto kind = savedLayoutKindFromRaw(text);
-    if (!kind)
-        return false;
-    out = *kind;
-    return true;
+    return getParsed(value, out, [](std::string_view text) { return savedLayoutKindFromRaw(text); });
 }
 
 // Declared ahead: the member readers below reach each other through the templates.
