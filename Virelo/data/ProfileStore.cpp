@@ -20,18 +20,18 @@ std::string profileName(std::string_view name) {
     return trimmed;
 }
 
-MonitorProfile& findProfile(std::vector<MonitorProfile>& profiles, const Uuid& id) {
+std::vector<MonitorProfile>::iterator findProfile(std::vector<MonitorProfile>& profiles, const Uuid& id) {
     auto found = findByID(profiles, id);
     if (found == profiles.end())
         throw ProfileStoreError::profileNotFound(id);
-    return *found;
+    return found;
 }
 
-SavedLayout& findLayout(std::vector<SavedLayout>& layouts, const Uuid& id) {
+std::vector<SavedLayout>::iterator findLayout(std::vector<SavedLayout>& layouts, const Uuid& id) {
     auto found = findByID(layouts, id);
     if (found == layouts.end())
         throw ProfileStoreError::layoutNotFound(id);
-    return *found;
+    return found;
 }
 
 std::string layoutName(std::string_view name) {
@@ -99,7 +99,7 @@ std::vector<MonitorProfile> ProfileStore::renameProfile(const Uuid& profileID, s
 
 std::vector<MonitorProfile> ProfileStore::deleteProfile(const Uuid& profileID) {
     std::vector<MonitorProfile> profiles = loadProfiles();
-    profiles.erase(profiles.begin() + (&findProfile(profiles, profileID) - profiles.data()));
+    profiles.erase(findProfile(profiles, profileID));
     std::vector<SavedLayout> layouts = loadLayouts();
     std::erase_if(layouts, [&](const SavedLayout& layout) { return layout.profileID == profileID; });
     // Layouts first: a failure between the two writes leaves a profile without layouts, never
@@ -159,12 +159,12 @@ std::vector<SavedLayout> ProfileStore::renameLayout(const Uuid& layoutID, std::s
 
 std::vector<SavedLayout> ProfileStore::deleteLayout(const Uuid& layoutID) {
     std::vector<SavedLayout> layouts = loadLayouts();
-    SavedLayout& layout = findLayout(layouts, layoutID);
-    const Uuid ownerID = layout.profileID;
-    layouts.erase(layouts.begin() + (&layout - layouts.data()));
+    auto layout = findLayout(layouts, layoutID);
+    const Uuid ownerID = layout->profileID;
+    layouts.erase(layout);
 
     std::vector<MonitorProfile> profiles = loadProfiles();
-    MonitorProfile& owner = findProfile(profiles, ownerID);
+    MonitorProfile& owner = *findProfile(profiles, ownerID);
     std::erase(owner.layoutIDs, layoutID);
     if (owner.defaultLayoutID == layoutID)
         owner.defaultLayoutID.reset();
@@ -184,7 +184,7 @@ std::vector<MonitorProfile> ProfileStore::setDefaultLayout(const Uuid& profileID
 std::vector<MonitorProfile> ProfileStore::changeProfile(const Uuid& profileID,
                                                         const Change<MonitorProfile>& change) {
     std::vector<MonitorProfile> profiles = loadProfiles();
-    MonitorProfile& profile = findProfile(profiles, profileID);
+    MonitorProfile& profile = *findProfile(profiles, profileID);
     const Date now = clock_();
     change(profile, now);
     profile.updatedAt = now;
@@ -194,7 +194,7 @@ std::vector<MonitorProfile> ProfileStore::changeProfile(const Uuid& profileID,
 
 std::vector<SavedLayout> ProfileStore::changeLayout(const Uuid& layoutID, const Change<SavedLayout>& change) {
     std::vector<SavedLayout> layouts = loadLayouts();
-    SavedLayout& layout = findLayout(layouts, layoutID);
+    SavedLayout& layout = *findLayout(layouts, layoutID);
     const Date now = clock_();
     change(layout, now);
     layout.updatedAt = now;
