@@ -105,10 +105,10 @@ private:
     ProfileListViewModel profileListViewModel_;
     ShortcutManager shortcutManager_;
     RestoreDebugStore restoreDebugStore_;
-    WindowListProvider captureWindowList_;
+    // Reads the window server afresh on every call, so capture and restore share it.
+    WindowListProvider windowList_;
     AXWindowSnapshotProvider axWindowSnapshotProvider_;
     CaptureService captureService_;
-    WindowListProvider restoreWindowList_;
     WindowMover windowMover_;
     RestoreService restoreService_;
     AutoRestoreCoordinator autoRestoreCoordinator_;
