@@ -33,9 +33,8 @@ Services::Services(const PlatformInterfaces& platform)
 
 Services::~Services() {
     permissionSubscription_.reset();
-    for (auto* token : {&displayChangeObserver_, &wakeObserver_, &unlockObserver_, &didBecomeActiveObserver_})
-        if (*token)
-            platform_.notifications.removeObserver(**token);
+    for (const NotificationObserverToken& token : observers_)
+        platform_.notifications.removeObserver(token);
 }
 
 void Services::syncLaunchAtLogin() {
@@ -74,7 +73,7 @@ void Services::finishLaunching() {
     shortcutManager_.onLayoutRestore = [this](const Uuid& layoutID) { restoreLayout(layoutID); };
     permissionSubscription_ = permissionStatusViewModel_.subscribe(
         platform_.loop, [this](AccessibilityPermissionState state) { handlePermissionStateChange(state); });
-    if (!displayChangeObserver_ && !wakeObserver_ && !unlockObserver_ && !didBecomeActiveObserver_)
+    if (observers_.empty())
         installObservers();
     refreshState();
 }
@@ -91,13 +90,11 @@ void Services::handlePermissionStateChange(AccessibilityPermissionState state) {
 
 void Services::installObservers() {
     // Observer callbacks already run as loop tasks, after the announcing code returned.
-    auto observe = [this](const NotificationName& name) {
-        return platform_.notifications.addObserver(name, platform_.loop, [this] { refreshState(); });
-    };
-    displayChangeObserver_ = observe(notifications::screenParametersChanged);
-    wakeObserver_ = observe(notifications::didWake);
-    unlockObserver_ = observe(notifications::screenIsUnlocked);
-    didBecomeActiveObserver_ = observe(notifications::applicationDidBecomeActive);
+    for (const NotificationName* name :
+         {&notifications::screenParametersChanged, &notifications::didWake, &notifications::screenIsUnlocked,
+          &notifications::applicationDidBecomeActive})
+        observers_.push_back(
+            platform_.notifications.addObserver(*name, platform_.loop, [this] { refreshState(); }));
 }
 
 void Services::refreshState() {

@@ -25,7 +25,7 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
+#include <vector>
 
 namespace virelo {
 
@@ -114,10 +114,8 @@ private:
     AutoRestoreCoordinator autoRestoreCoordinator_;
     LaunchAtLoginService launchAtLoginService_;
 
-    std::optional<NotificationObserverToken> displayChangeObserver_;
-    std::optional<NotificationObserverToken> wakeObserver_;
-    std::optional<NotificationObserverToken> unlockObserver_;
-    std::optional<NotificationObserverToken> didBecomeActiveObserver_;
+    // Display change, wake, unlock and activation; empty until finishLaunching().
+    std::vector<NotificationObserverToken> observers_;
     Subscription permissionSubscription_;
 };
 
