@@ -3,9 +3,7 @@
 #include "Virelo/engine/AXWindowReader.h"
 #include "Virelo/foundation/Text.h"
 
-#include <algorithm>
 #include <cmath>
-#include <set>
 
 namespace virelo {
 
@@ -146,10 +144,6 @@ WindowMoveOutcome WindowMover::moveWindow(std::int32_t pid, const SavedLayoutEnt
     return WindowMoveOutcome::failed("AX move failed for target " + describeFrame(target) + "; " + refused);
 }
 
-} // namespace virelo
-
-namespace virelo {
-
 std::vector<std::optional<std::string>> WindowMover::confirmMoves() {
     std::vector<Move> moves = std::move(moves_);
     moves_.clear();
@@ -161,18 +155,18 @@ std::vector<std::optional<std::string>> WindowMover::confirmMoves() {
     std::vector<AXArrival> arrivals = accessibility_->awaitFrames(targets, arrivalTimeout);
     std::vector<std::optional<std::string>> failures(moves.size());
     for (std::size_t i = 0; i < moves.size() && i < arrivals.size(); ++i) {
-        const AXFrameTarget& t = moves[i].target;
-        std::string target = describeFrame({t.position.x, t.position.y, t.size.width, t.size.height});
         const AXArrival& arrival = arrivals[i];
-        if (arrival.state == AXArrival::State::stopped) {
-            std::string stayed = describeFrame(
-                {arrival.position.x, arrival.position.y, arrival.size.width, arrival.size.height});
-            failures[i] = "Window " + quotedTitle(moves[i].title) + " did not reach target " + target +
-                          "; it stayed at " + stayed;
-        } else if (arrival.state == AXArrival::State::gone) {
-            failures[i] =
-                "Window " + quotedTitle(moves[i].title) + " did not reach target " + target + "; it closed";
-        }
+        if (arrival.state != AXArrival::State::stopped && arrival.state != AXArrival::State::gone)
+            continue;
+        const AXFrameTarget& t = moves[i].target;
+        std::string failure = "Window " + quotedTitle(moves[i].title) + " did not reach target " +
+                              describeFrame({t.position.x, t.position.y, t.size.width, t.size.height});
+        if (arrival.state == AXArrival::State::stopped)
+            failure += "; it stayed at " + describeFrame({arrival.position.x, arrival.position.y,
+                                                          arrival.size.width, arrival.size.height});
+        else
+            failure += "; it closed";
+        failures[i] = std::move(failure);
     }
     return failures;
 }
