@@ -16,9 +16,6 @@ namespace virelo {
 // application anew; what it keeps is the list of moves that confirmMoves() checks.
 class WindowMover final : public WindowMoving {
 public:
-    // Constants of the nearest-frame rule of the target selection.
-    static constexpr double nearestFrameScoreLimit = WindowTargetSelection::nearestFrameScoreLimit;
-    static constexpr double nearestFrameLead = WindowTargetSelection::nearestFrameLead;
     // How long confirmMoves() waits for the windows to get to their targets.
     static constexpr double arrivalTimeout = 1.0;
 
