@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <system_error>
 
 namespace virelo {
@@ -18,14 +17,8 @@ namespace {
 
 std::vector<fs::path> defaultFolders() {
     std::vector<fs::path> folders;
-    if (auto dataHome = xdg::dataHome(xdg::processEnvironment()))
-        folders.push_back(*dataHome / "applications");
-    const char* dataDirs = std::getenv("XDG_DATA_DIRS");
-    std::string dirs = dataDirs && *dataDirs ? dataDirs : "/usr/local/share:/usr/share";
-    std::stringstream stream(dirs);
-    for (std::string dir; std::getline(stream, dir, ':');)
-        if (!dir.empty() && dir.front() == '/')
-            folders.emplace_back(fs::path(dir) / "applications");
+    for (const auto& folder : xdg::dataDirectories(xdg::processEnvironment()))
+        folders.push_back(folder / "applications");
     return folders;
 }
 

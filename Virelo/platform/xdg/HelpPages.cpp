@@ -2,7 +2,6 @@
 
 #include "Virelo/platform/ProcessInfo.h"
 
-#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -11,20 +10,6 @@ namespace virelo {
 namespace {
 const std::filesystem::path pageInDataFolder =
     std::filesystem::path("virelo") / "help" / "accessibility.html";
-
-std::vector<std::filesystem::path> dataFolders(const xdg::EnvironmentLookup& environment) {
-    std::vector<std::filesystem::path> folders;
-    if (auto home = xdg::dataHome(environment))
-        folders.push_back(*home);
-    std::string dirs = environment("XDG_DATA_DIRS").value_or("");
-    if (dirs.empty())
-        dirs = "/usr/local/share:/usr/share";
-    std::stringstream list(dirs);
-    for (std::string folder; std::getline(list, folder, ':');)
-        if (!folder.empty() && folder.front() == '/')
-            folders.emplace_back(folder);
-    return folders;
-}
 
 // A file URL, with every byte outside the unreserved set and "/" percent-encoded.
 std::string fileUrl(const std::filesystem::path& path) {
@@ -51,7 +36,7 @@ std::optional<std::string> accessibilitySettingsLink(const std::filesystem::path
     if (programPath.is_absolute())
         candidates.push_back(
             (programPath.parent_path() / ".." / "share" / pageInDataFolder).lexically_normal());
-    for (const auto& folder : dataFolders(environment))
+    for (const auto& folder : xdg::dataDirectories(environment))
         candidates.push_back(folder / pageInDataFolder);
     for (const auto& candidate : candidates) {
         std::error_code error;

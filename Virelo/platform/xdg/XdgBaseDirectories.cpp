@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <pwd.h>
+#include <sstream>
 #include <unistd.h>
 #include <vector>
 
@@ -56,6 +57,20 @@ std::optional<std::filesystem::path> configHome(const EnvironmentLookup& environ
     if (auto home = homeDirectory(environment))
         return *home / ".config";
     return std::nullopt;
+}
+
+std::vector<std::filesystem::path> dataDirectories(const EnvironmentLookup& environment) {
+    std::vector<std::filesystem::path> folders;
+    if (auto home = dataHome(environment))
+        folders.push_back(*home);
+    std::string dirs = environment("XDG_DATA_DIRS").value_or("");
+    if (dirs.empty())
+        dirs = "/usr/local/share:/usr/share";
+    std::stringstream list(dirs);
+    for (std::string folder; std::getline(list, folder, ':');)
+        if (!folder.empty() && folder.front() == '/')
+            folders.emplace_back(folder);
+    return folders;
 }
 
 } // namespace virelo::xdg

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace virelo::xdg {
 
@@ -25,5 +26,9 @@ std::optional<std::filesystem::path> dataHome(const EnvironmentLookup& environme
 // $XDG_CONFIG_HOME when it is an absolute path, else the home directory's ".config"; absent without a
 // home directory.
 std::optional<std::filesystem::path> configHome(const EnvironmentLookup& environment);
+
+// The data folders in precedence order: dataHome(), then the absolute entries of $XDG_DATA_DIRS
+// (default /usr/local/share:/usr/share).
+std::vector<std::filesystem::path> dataDirectories(const EnvironmentLookup& environment);
 
 } // namespace virelo::xdg
