@@ -1,5 +1,6 @@
 #include "Virelo/shell/SaveLayoutPopoverView.h"
 
+#include "Virelo/settings/ProminentButton.h"
 #include "Virelo/ui/Style.h"
 
 #include <QHBoxLayout>
@@ -19,16 +20,6 @@ QLabel* captionLabel(const QString& text, QWidget* parent) {
     label->setFont(style::font(FontRole::caption));
     label->setWordWrap(true);
     return label;
-}
-
-// The prominent look: filled with the colour, white text.
-void fill(QPushButton& button, const QColor& colour) {
-    QPalette palette = button.palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Button, colour);
-        palette.setColor(group, QPalette::ButtonText, Qt::white);
-    }
-    button.setPalette(palette);
 }
 
 } // namespace
@@ -129,7 +120,7 @@ void SaveLayoutPopoverView::redraw() {
     errorLabel_->setVisible(errorMessage_.has_value());
     errorLabel_->setText(errorMessage_.value_or(QString()));
     saveButton_->setText(duplicate ? "Update Layout" : "Save Layout");
-    fill(*saveButton_, duplicate ? style::orange() : style::accent());
+    makeProminent(*saveButton_, duplicate ? style::orange() : style::accent());
     saveButton_->setEnabled(!layoutName_.trimmed().isEmpty());
 }
 
