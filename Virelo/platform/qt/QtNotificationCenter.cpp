@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <chrono>
 #include <iostream>
-#include <vector>
 
 namespace virelo {
 
@@ -28,24 +27,19 @@ QtNotificationCenter::QtNotificationCenter(QDBusConnection systemBus, QDBusConne
                     << "); waking from sleep goes unnoticed\n";
     signals_ = new SessionSignals(systemBus, sessionBus, context_.get());
     QObject::connect(signals_, &SessionSignals::woke, context_.get(),
-                     [this] { announce(notifications::didWake); });
+                     [this] { observers_.announce(notifications::didWake); });
     QObject::connect(signals_, &SessionSignals::unlocked, context_.get(), [this] {
         double now = monotonicSeconds();
         if (now - lastUnlock_ < unlockCoalescingSeconds)
             return;
         lastUnlock_ = now;
-        announce(notifications::screenIsUnlocked);
+        observers_.announce(notifications::screenIsUnlocked);
     });
     QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, context_.get(),
                      [this](Qt::ApplicationState state) {
                          if (state == Qt::ApplicationActive)
-                             announce(notifications::applicationDidBecomeActive);
+                             observers_.announce(notifications::applicationDidBecomeActive);
                      });
-}
-
-QtNotificationCenter::~QtNotificationCenter() {
-    for (auto& [id, observer] : observers_)
-        *observer.alive = false;
 }
 
 std::unique_ptr<QtNotificationCenter> QtNotificationCenter::forThisSession() {
@@ -55,29 +49,11 @@ std::unique_ptr<QtNotificationCenter> QtNotificationCenter::forThisSession() {
 
 NotificationObserverToken QtNotificationCenter::addObserver(const NotificationName& notification,
                                                             EventLoop& loop, std::function<void()> callback) {
-    NotificationObserverToken token{notification.center, ++nextId_};
-    observers_.emplace(token.id, Observer{notification, &loop, std::make_shared<bool>(true),
-                                          std::make_shared<std::function<void()>>(std::move(callback))});
-    return token;
+    return observers_.add(notification, loop, std::move(callback));
 }
 
 void QtNotificationCenter::removeObserver(const NotificationObserverToken& token) {
-    auto found = observers_.find(token.id);
-    if (found == observers_.end() || found->second.notification.center != token.center)
-        return;
-    *found->second.alive = false;
-    observers_.erase(found);
-}
-
-void QtNotificationCenter::announce(const NotificationName& notification) {
-    for (const auto& [id, observer] : observers_) {
-        if (observer.notification != notification)
-            continue;
-        observer.loop->post([alive = observer.alive, callback = observer.callback] {
-            if (*alive)
-                (*callback)();
-        });
-    }
+    observers_.remove(token);
 }
 
 } // namespace virelo

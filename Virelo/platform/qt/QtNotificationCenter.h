@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Virelo/platform/NotificationCenter.h"
+#include "Virelo/platform/NotificationObservers.h"
 
 #include <QDBusConnection>
 #include <QObject>
-#include <map>
 #include <memory>
 #include <ostream>
 
@@ -20,7 +20,6 @@ class QtNotificationCenter final : public NotificationCenter {
 public:
     // Without a system bus, waking goes unnoticed; that is said once on diagnostics.
     QtNotificationCenter(QDBusConnection systemBus, QDBusConnection sessionBus, std::ostream& diagnostics);
-    ~QtNotificationCenter() override;
     QtNotificationCenter(const QtNotificationCenter&) = delete;
     QtNotificationCenter& operator=(const QtNotificationCenter&) = delete;
 
@@ -35,19 +34,9 @@ public:
     const SessionSignals& sessionSignals() const { return *signals_; }
 
 private:
-    struct Observer {
-        NotificationName notification;
-        EventLoop* loop;
-        std::shared_ptr<bool> alive;
-        std::shared_ptr<std::function<void()>> callback;
-    };
-
-    void announce(const NotificationName& notification);
-
+    NotificationObservers observers_;
     std::unique_ptr<QObject> context_; // owns the Qt connections, so none outlives this centre
     SessionSignals* signals_;
-    std::map<std::uint64_t, Observer> observers_;
-    std::uint64_t nextId_ = 0;
     double lastUnlock_ = -1e9;
 };
 

@@ -36,37 +36,20 @@ void X11NotificationCenter::listen() {
 }
 
 void X11NotificationCenter::screenParametersChanged() {
-    for (auto& [id, observer] : observers_) {
-        if (observer.notification != notifications::screenParametersChanged || *observer.deliveryPosted)
-            continue;
-        *observer.deliveryPosted = true;
-        observer.loop->post(
-            [alive = observer.alive, posted = observer.deliveryPosted, callback = observer.callback] {
-                *posted = false;
-                if (*alive)
-                    (*callback)();
-            });
-    }
+    observers_.announce(notifications::screenParametersChanged, true);
 }
 
 NotificationObserverToken X11NotificationCenter::addObserver(const NotificationName& notification,
                                                              EventLoop& loop,
                                                              std::function<void()> callback) {
-    std::uint64_t id = nextId_++;
-    observers_.emplace(id, Observer{notification, &loop, std::make_shared<bool>(true),
-                                    std::make_shared<bool>(false),
-                                    std::make_shared<std::function<void()>>(std::move(callback))});
+    auto token = observers_.add(notification, loop, std::move(callback));
     if (notification == notifications::screenParametersChanged)
         listen();
-    return {notification.center, id};
+    return token;
 }
 
 void X11NotificationCenter::removeObserver(const NotificationObserverToken& token) {
-    auto found = observers_.find(token.id);
-    if (found == observers_.end() || found->second.notification.center != token.center)
-        return;
-    *found->second.alive = false;
-    observers_.erase(found);
+    observers_.remove(token);
 }
 
 } // namespace virelo

@@ -2,9 +2,7 @@
 
 #include "Virelo/foundation/Published.h"
 #include "Virelo/platform/NotificationCenter.h"
-
-#include <map>
-#include <memory>
+#include "Virelo/platform/NotificationObservers.h"
 
 namespace virelo {
 
@@ -23,21 +21,12 @@ public:
     void removeObserver(const NotificationObserverToken& token) override;
 
 private:
-    struct Observer {
-        NotificationName notification;
-        EventLoop* loop;
-        std::shared_ptr<bool> alive;
-        std::shared_ptr<bool> deliveryPosted;
-        std::shared_ptr<std::function<void()>> callback;
-    };
-
     void listen();
     void screenParametersChanged();
 
     X11Connection& connection_;
     bool listening_ = false;
-    std::uint64_t nextId_ = 1;
-    std::map<std::uint64_t, Observer> observers_;
+    NotificationObservers observers_;
     Subscription events_;
 };
 
