@@ -164,9 +164,8 @@ QWidget* RestoreDebugView::attemptSummary(const RestoreAttemptDiagnostics& attem
     auto* heading = row(6);
     auto* name = label(qs(attempt.layoutName), FontRole::headline);
     name->setObjectName("attemptLayoutName");
-    auto* status = label(qs(attempt.statusLabel()), FontRole::subheadline, QFont::DemiBold);
+    auto* status = singleLine(qs(attempt.statusLabel()), FontRole::subheadline, QFont::DemiBold);
     status->setObjectName("attemptStatus");
-    status->setWordWrap(false);
     heading->addWidget(name, 1, Qt::AlignBaseline);
     heading->addWidget(status, 0, Qt::AlignBaseline);
     layout->addLayout(heading);

@@ -196,17 +196,15 @@ QWidget* SettingsRootView::headerBanner() {
     auto* sparkles = new QLabel;
     sparkles->setPixmap(tintedSymbolIcon(u"sparkles", style::secondary()).pixmap(16, 16));
     line->addWidget(sparkles);
-    auto* name = label("Virelo Beta", FontRole::caption, QFont::Medium);
+    auto* name = singleLine("Virelo Beta", FontRole::caption, QFont::Medium);
     name->setObjectName("betaLabel");
-    name->setWordWrap(false);
     line->addWidget(name);
     line->addStretch();
     if (platform_.processInfo) {
         const auto version = platform_.processInfo->versionString();
         if (version && !version->empty()) {
-            auto* text = label("v" + qs(*version), FontRole::caption, QFont::Normal, Tone::secondary);
+            auto* text = singleLine("v" + qs(*version), FontRole::caption, QFont::Normal, Tone::secondary);
             text->setObjectName("versionLabel");
-            text->setWordWrap(false);
             line->addWidget(text);
         }
     }

@@ -15,6 +15,12 @@ QLabel* label(const QString& text, FontRole role, QFont::Weight weight, Tone ton
     return result;
 }
 
+QLabel* singleLine(const QString& text, FontRole role, QFont::Weight weight, Tone tone, QWidget* parent) {
+    QLabel* result = label(text, role, weight, tone, parent);
+    result->setWordWrap(false);
+    return result;
+}
+
 QLabel* monospacedCaption(const QString& text, bool selectable, QWidget* parent) {
     auto* result = new QLabel(text, parent);
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);

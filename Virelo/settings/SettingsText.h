@@ -15,6 +15,9 @@ enum class Tone { primary, secondary };
 // A wrapping label in one of the settings window's text styles.
 QLabel* label(const QString& text, FontRole role, QFont::Weight weight = QFont::Normal,
               Tone tone = Tone::primary, QWidget* parent = nullptr);
+// The same label kept to one line: headings, names and short facts.
+QLabel* singleLine(const QString& text, FontRole role, QFont::Weight weight = QFont::Normal,
+                   Tone tone = Tone::primary, QWidget* parent = nullptr);
 // Caption size in the fixed-pitch font, secondary, selectable: paths, identifiers, frames.
 QLabel* monospacedCaption(const QString& text, bool selectable, QWidget* parent = nullptr);
 
