@@ -6,28 +6,16 @@
 #include "Virelo/settings/CaptureSettingsView.h"
 #include "Virelo/settings/LayoutManagementSection.h"
 #include "Virelo/settings/ProminentButton.h"
+#include "Virelo/settings/SettingsText.h"
 #include "Virelo/ui/Card.h"
-#include "Virelo/ui/Style.h"
 
-#include <QBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 
 namespace virelo {
 
-namespace {
-QLabel* label(const QString& text, FontRole role, bool secondary, QWidget* parent,
-              QFont::Weight weight = QFont::Normal) {
-    auto* result = new QLabel(text, parent);
-    result->setTextFormat(Qt::PlainText);
-    result->setFont(style::font(role, weight));
-    // Headings keep one line; the longer lines wrap in a narrow window.
-    result->setWordWrap(role != FontRole::headline && role != FontRole::title3);
-    if (secondary)
-        style::setSecondary(*result);
-    return result;
-}
+using namespace settingsText;
 
+namespace {
 const QString noMatch = QStringLiteral("No saved setup matched yet");
 } // namespace
 
@@ -40,26 +28,20 @@ ProfileSettingsView::ProfileSettingsView(ProfileListViewModel& viewModel,
       captureService_(std::move(captureService)), profileStore_(profileStore),
       shortcutManager_(shortcutManager) {
     setObjectName(QStringLiteral("profileSettingsView"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    auto* column = settingsText::column(16, this);
 
     if (showsHeader) {
-        column->addWidget(label(QStringLiteral("Layouts"), FontRole::title3, false, this, QFont::DemiBold));
-        column->addWidget(
-            label(QStringLiteral("Layouts are the only saved items you manage. Virelo keeps display "
-                                 "setup matching in the background."),
-                  FontRole::body, true, this));
+        column->addWidget(singleLine(QStringLiteral("Layouts"), FontRole::title3, QFont::DemiBold));
+        column->addWidget(label(QStringLiteral("Layouts are the only saved items you manage. Virelo keeps "
+                                               "display setup matching in the background."),
+                                FontRole::body, QFont::Normal, Tone::secondary));
     }
 
     auto* card = new Card(14, this);
     card->setObjectName(QStringLiteral("currentSetupCard"));
-    auto* cardColumn = new QVBoxLayout(card);
-    // The card pads its content itself.
-    cardColumn->setContentsMargins(0, 0, 0, 0);
-    cardColumn->setSpacing(8);
+    auto* cardColumn = settingsText::column(8, card);
     auto* cardHeader = new QHBoxLayout;
-    cardHeader->addWidget(label(QStringLiteral("Current Display Setup"), FontRole::headline, false, card));
+    cardHeader->addWidget(singleLine(QStringLiteral("Current Display Setup"), FontRole::headline));
     cardHeader->addStretch(1);
     auto* detect = new QPushButton(QStringLiteral("Detect Setup"), card);
     detect->setObjectName(QStringLiteral("detectSetupButton"));
@@ -67,14 +49,14 @@ ProfileSettingsView::ProfileSettingsView(ProfileListViewModel& viewModel,
     makeProminent(*detect);
     cardHeader->addWidget(detect);
     cardColumn->addLayout(cardHeader);
-    setupNameLabel_ = label(noMatch, FontRole::body, true, card);
+    setupNameLabel_ = label(noMatch, FontRole::body, QFont::Normal, Tone::secondary);
     setupNameLabel_->setObjectName(QStringLiteral("currentSetupName"));
     cardColumn->addWidget(setupNameLabel_);
-    explanationLabel_ = label({}, FontRole::caption, true, card);
+    explanationLabel_ = label({}, FontRole::caption, QFont::Normal, Tone::secondary);
     explanationLabel_->setObjectName(QStringLiteral("matchExplanation"));
     cardColumn->addWidget(explanationLabel_);
     cardColumn->addWidget(label(QStringLiteral("New layouts are saved against this setup automatically."),
-                                FontRole::caption, true, card));
+                                FontRole::caption, QFont::Normal, Tone::secondary));
     column->addWidget(card);
     connect(detect, &QPushButton::clicked, this, [this] {
         if (!currentProfileViewModel_)
@@ -100,7 +82,7 @@ ProfileSettingsView::ProfileSettingsView(ProfileListViewModel& viewModel,
             LayoutManagementSectionModel({}, std::nullopt, nullptr, nullptr, nullptr, nullptr), this);
         column->addWidget(layoutManagementSection_);
     } else {
-        placeholderLabel_ = label({}, FontRole::body, true, this);
+        placeholderLabel_ = label({}, FontRole::body, QFont::Normal, Tone::secondary);
         placeholderLabel_->setObjectName(QStringLiteral("currentProfilePlaceholder"));
         column->addWidget(placeholderLabel_);
     }
