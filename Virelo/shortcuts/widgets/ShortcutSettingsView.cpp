@@ -3,42 +3,28 @@
 #include "Virelo/data/CurrentProfileViewModel.h"
 #include "Virelo/data/ProfileListViewModel.h"
 #include "Virelo/data/ProfileProviding.h"
+#include "Virelo/settings/SettingsText.h"
 #include "Virelo/shortcuts/ShortcutConflictChecker.h"
 #include "Virelo/shortcuts/ShortcutManager.h"
 #include "Virelo/shortcuts/widgets/ShortcutRecorderView.h"
 #include "Virelo/ui/Badge.h"
 #include "Virelo/ui/Card.h"
-#include "Virelo/ui/Style.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
 #include <algorithm>
 
 namespace virelo {
+
+using namespace settingsText;
 
 namespace {
 
 const QString currentSetupTitle = QStringLiteral("Current Display Setup");
 
-QLabel* label(const QString& text, FontRole role, QFont::Weight weight = QFont::Normal,
-              bool secondary = false) {
-    auto* result = new QLabel(text);
-    result->setFont(style::font(role, weight));
-    if (secondary)
-        style::setSecondary(*result);
-    return result;
-}
-
 // A card whose content is a column with the given spacing.
 std::pair<Card*, QVBoxLayout*> card(const QString& objectName, int spacing) {
     auto* result = new Card(14);
     result->setObjectName(objectName);
-    result->setContentsMargins(16, 16, 16, 16);
-    auto* column = new QVBoxLayout(result);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
-    return {result, column};
+    return {result, column(spacing, result)};
 }
 
 QString shortcutText(const std::optional<KeyCombo>& combo) {
@@ -55,27 +41,20 @@ ShortcutSettingsView::ShortcutSettingsView(ShortcutManager& shortcutManager,
     : QWidget(parent), shortcutManager_(shortcutManager), profileListViewModel_(profileListViewModel),
       profileStore_(profileStore), currentProfileViewModel_(currentProfileViewModel) {
     setObjectName(QStringLiteral("shortcutSettingsView"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    auto* column = settingsText::column(16, this);
 
     if (showsHeader) {
-        auto* header = new QVBoxLayout;
-        header->setSpacing(6);
-        header->addWidget(label(QStringLiteral("Shortcuts"), FontRole::title3, QFont::DemiBold));
-        auto* subtitle =
-            label(QStringLiteral("Keep the global auto-detect shortcut obvious and assign per-layout "
-                                 "shortcuts only where speed matters."),
-                  FontRole::body, QFont::Normal, true);
-        subtitle->setWordWrap(true);
-        header->addWidget(subtitle);
+        auto* header = settingsText::column(6);
+        header->addWidget(singleLine(QStringLiteral("Shortcuts"), FontRole::title3, QFont::DemiBold));
+        header->addWidget(label(QStringLiteral("Keep the global auto-detect shortcut obvious and assign "
+                                               "per-layout shortcuts only where speed matters."),
+                                FontRole::body, QFont::Normal, Tone::secondary));
         column->addLayout(header);
     }
 
     auto [summary, summaryColumn] = card(QStringLiteral("shortcutSummaryCard"), 10);
-    summaryColumn->addWidget(label(QStringLiteral("Shortcut Summary"), FontRole::headline));
-    auto* badges = new QHBoxLayout;
-    badges->setSpacing(8);
+    summaryColumn->addWidget(singleLine(QStringLiteral("Shortcut Summary"), FontRole::headline));
+    auto* badges = row(8);
     autoDetectBadge_ = new Badge;
     autoDetectBadge_->setObjectName(QStringLiteral("autoDetectBadge"));
     layoutCountBadge_ = new Badge;
@@ -84,15 +63,14 @@ ShortcutSettingsView::ShortcutSettingsView(ShortcutManager& shortcutManager,
     badges->addWidget(layoutCountBadge_);
     badges->addStretch(1);
     summaryColumn->addLayout(badges);
-    auto* summaryNote = label(QStringLiteral("Use the global shortcut for the common restore path. Reserve "
-                                             "per-layout shortcuts for routines you actually repeat."),
-                              FontRole::caption, QFont::Normal, true);
-    summaryNote->setWordWrap(true);
-    summaryColumn->addWidget(summaryNote);
+    summaryColumn->addWidget(label(QStringLiteral("Use the global shortcut for the common restore path. "
+                                                  "Reserve per-layout shortcuts for routines you actually "
+                                                  "repeat."),
+                                   FontRole::caption, QFont::Normal, Tone::secondary));
     column->addWidget(summary);
 
     auto [autoDetect, autoDetectColumn] = card(QStringLiteral("autoDetectCard"), 12);
-    autoDetectColumn->addWidget(label(QStringLiteral("Auto-Detect"), FontRole::headline));
+    autoDetectColumn->addWidget(singleLine(QStringLiteral("Auto-Detect"), FontRole::headline));
     autoDetectRecorder_ = new ShortcutRecorderView(
         [this] { return *shortcutManager_.autoDetectShortcut(); },
         [this](std::optional<KeyCombo> combo) { shortcutManager_.setAutoDetectShortcut(combo); },
@@ -101,9 +79,7 @@ ShortcutSettingsView::ShortcutSettingsView(ShortcutManager& shortcutManager,
     autoDetectColumn->addWidget(autoDetectRecorder_);
     column->addWidget(autoDetect);
 
-    setupCards_ = new QVBoxLayout;
-    setupCards_->setContentsMargins(0, 0, 0, 0);
-    setupCards_->setSpacing(16);
+    setupCards_ = settingsText::column(16);
     column->addLayout(setupCards_);
     column->addStretch(1);
 
@@ -204,8 +180,8 @@ QWidget* ShortcutSettingsView::makeSetupCard(const ProfileWithLayouts& setup,
     auto [result, column] = card(QStringLiteral("setupCard"), 12);
     result->setProperty("profileID", QString::fromStdString(setup.profile.id.text()));
     bool isCurrent = currentName && *currentName == setup.profile.name;
-    auto* title =
-        label(isCurrent ? currentSetupTitle : QString::fromStdString(setup.profile.name), FontRole::headline);
+    auto* title = singleLine(isCurrent ? currentSetupTitle : QString::fromStdString(setup.profile.name),
+                             FontRole::headline);
     title->setObjectName(QStringLiteral("setupTitle"));
     column->addWidget(title);
 
@@ -214,18 +190,15 @@ QWidget* ShortcutSettingsView::makeSetupCard(const ProfileWithLayouts& setup,
         auto* row = new QWidget;
         row->setObjectName(QStringLiteral("layoutShortcutRow"));
         row->setProperty("layoutID", QString::fromStdString(layout.id.text()));
-        auto* rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(0, 0, 0, 0);
-        rowLayout->setSpacing(16);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        auto* name = label(QString::fromStdString(layout.name), FontRole::subheadline, QFont::Medium);
+        auto* rowLayout = settingsText::row(16, row);
+        auto* texts = settingsText::column(2);
+        auto* name = singleLine(QString::fromStdString(layout.name), FontRole::subheadline, QFont::Medium);
         name->setObjectName(QStringLiteral("layoutName"));
         texts->addWidget(name);
         auto entry = shortcuts.find(layout.id);
-        auto* shortcut = label(
+        auto* shortcut = singleLine(
             shortcutText(entry == shortcuts.end() ? std::nullopt : std::optional<KeyCombo>(entry->second)),
-            FontRole::caption, QFont::Normal, true);
+            FontRole::caption, QFont::Normal, Tone::secondary);
         shortcut->setObjectName(QStringLiteral("layoutShortcut"));
         texts->addWidget(shortcut);
         rowLayout->addLayout(texts);
