@@ -242,10 +242,7 @@ void ShortcutSettingsView::redraw() {
     }
     layoutRecorders_ = std::move(kept);
     while (auto* item = setupCards_->takeAt(0)) {
-        if (auto* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
+        discard(item->widget());
         delete item;
     }
     for (const auto& setup : setups) {
