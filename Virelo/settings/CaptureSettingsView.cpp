@@ -4,10 +4,8 @@
 #include "Virelo/foundation/Text.h"
 #include "Virelo/settings/CaptureSheet.h"
 #include "Virelo/settings/ProminentButton.h"
-#include "Virelo/ui/Style.h"
+#include "Virelo/settings/SettingsText.h"
 
-#include <QBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -19,18 +17,11 @@ CaptureSettingsView::CaptureSettingsView(CaptureService captureService, ProfileS
     : QWidget(parent), captureService_(std::move(captureService)), profileStore_(profileStore),
       currentProfileID_(currentProfileID), onSaved_(std::move(onSaved)) {
     setObjectName(QStringLiteral("captureSettingsView"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    auto* heading = new QLabel(QStringLiteral("Save Layout"), this);
-    heading->setFont(style::font(FontRole::headline));
-    column->addWidget(heading);
-    auto* explanation = new QLabel(
+    auto* column = settingsText::column(8, this);
+    column->addWidget(settingsText::singleLine(QStringLiteral("Save Layout"), FontRole::headline));
+    column->addWidget(settingsText::label(
         QStringLiteral("Save the current window arrangement as a named layout for this display setup."),
-        this);
-    explanation->setWordWrap(true);
-    style::setSecondary(*explanation);
-    column->addWidget(explanation);
+        FontRole::body, QFont::Normal, settingsText::Tone::secondary));
     auto* open = new QPushButton(QStringLiteral("Save Current Layout"), this);
     open->setObjectName(QStringLiteral("saveCurrentLayoutButton"));
     open->setAutoDefault(false);

@@ -1,21 +1,16 @@
 #include "Virelo/settings/CaptureSheet.h"
 
 #include "Virelo/settings/ProminentButton.h"
-#include "Virelo/ui/Style.h"
+#include "Virelo/settings/SettingsText.h"
 
-#include <QBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace virelo {
 
 namespace {
-QLabel* caption(const QString& text, QWidget* parent) {
-    auto* result = new QLabel(text, parent);
-    result->setFont(style::font(FontRole::caption));
-    style::setSecondary(*result);
-    return result;
+QLabel* caption(const QString& text) {
+    return settingsText::singleLine(text, FontRole::caption, QFont::Normal, settingsText::Tone::secondary);
 }
 } // namespace
 
@@ -28,15 +23,13 @@ CaptureSheet::CaptureSheet(QWidget* parent) : QDialog(parent) {
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
 
-    auto* title = new QLabel(QStringLiteral("Save Layout"), this);
-    title->setFont(style::font(FontRole::headline));
-    column->addWidget(title);
+    column->addWidget(settingsText::singleLine(QStringLiteral("Save Layout"), FontRole::headline));
     nameField_ = new QLineEdit(this);
     nameField_->setObjectName(QStringLiteral("layoutNameField"));
     nameField_->setPlaceholderText(QStringLiteral("Layout name"));
     column->addWidget(nameField_);
-    column->addWidget(caption(QStringLiteral("New layouts are saved as app-aware layouts."), this));
-    replacesLabel_ = caption(QStringLiteral("Replaces existing layout"), this);
+    column->addWidget(caption(QStringLiteral("New layouts are saved as app-aware layouts.")));
+    replacesLabel_ = caption(QStringLiteral("Replaces existing layout"));
     replacesLabel_->setObjectName(QStringLiteral("replacesExistingLabel"));
     column->addWidget(replacesLabel_);
 
