@@ -27,10 +27,17 @@ using namespace settingsText;
 
 namespace {
 
-// A strip filled with the accent colour at a given opacity.
+// A strip filled with the accent colour at a given opacity, holding a padded row that starts with a
+// secondary symbol; the caller adds the rest.
 class TintedBand : public QWidget {
 public:
-    explicit TintedBand(qreal opacity) : opacity_(opacity) {}
+    TintedBand(qreal opacity, QStringView symbol) : opacity_(opacity), line_(row(8, this)) {
+        line_->setContentsMargins(16, 8, 16, 8);
+        auto* icon = new QLabel;
+        icon->setPixmap(tintedSymbolIcon(symbol, style::secondary()).pixmap(16, 16));
+        line_->addWidget(icon);
+    }
+    QHBoxLayout* line() const { return line_; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -41,6 +48,7 @@ protected:
 
 private:
     qreal opacity_;
+    QHBoxLayout* line_;
 };
 
 // The sidebar's background, a shade off the window's.
@@ -189,13 +197,9 @@ ProfileStore* SettingsRootView::shortcutsPaneProfileStore() const {
 }
 
 QWidget* SettingsRootView::headerBanner() {
-    auto* band = new TintedBand(0.12);
+    auto* band = new TintedBand(0.12, u"sparkles");
     band->setObjectName("betaBand");
-    auto* line = row(8, band);
-    line->setContentsMargins(16, 8, 16, 8);
-    auto* sparkles = new QLabel;
-    sparkles->setPixmap(tintedSymbolIcon(u"sparkles", style::secondary()).pixmap(16, 16));
-    line->addWidget(sparkles);
+    QHBoxLayout* line = band->line();
     auto* name = singleLine("Virelo Beta", FontRole::caption, QFont::Medium);
     name->setObjectName("betaLabel");
     line->addWidget(name);
@@ -212,16 +216,12 @@ QWidget* SettingsRootView::headerBanner() {
 }
 
 QWidget* SettingsRootView::resetNoticeBand() {
-    auto* band = new TintedBand(0.08);
+    auto* band = new TintedBand(0.08, u"info.circle.fill");
     band->setObjectName("resetNoticeBand");
-    auto* line = row(8, band);
-    line->setContentsMargins(16, 8, 16, 8);
-    auto* info = new QLabel;
-    info->setPixmap(tintedSymbolIcon(u"info.circle.fill", style::secondary()).pixmap(16, 16));
-    line->addWidget(info);
-    line->addWidget(label("Beta data was reset on this launch. Profiles, layouts, and settings start fresh.",
-                          FontRole::callout),
-                    1);
+    band->line()->addWidget(
+        label("Beta data was reset on this launch. Profiles, layouts, and settings start fresh.",
+              FontRole::callout),
+        1);
     return band;
 }
 
