@@ -291,9 +291,8 @@ void SettingsRootView::showPane() {
     troubleshootingToggle_ = nullptr;
     troubleshootingContent_ = nullptr;
     paneContent_ = makePaneContent();
-    if (paneContent_)
-        detailLayout_->insertWidget(detailLayout_->count() - 1, paneContent_);
     if (paneContent_) {
+        detailLayout_->insertWidget(detailLayout_->count() - 1, paneContent_);
         paneContent_->show();
         relayout(paneContent_);
     }
