@@ -8,6 +8,21 @@ namespace virelo {
 
 using namespace settingsText;
 
+QHBoxLayout* permissionActions(std::function<void()> open, std::function<void()> recheck) {
+    auto* buttons = row(12);
+    auto* openButton = new QPushButton("Open Accessibility Settings");
+    openButton->setObjectName("openAccessibilitySettingsButton");
+    openButton->setDefault(true);
+    auto* recheckButton = new QPushButton("Recheck Permission");
+    recheckButton->setObjectName("recheckPermissionButton");
+    QObject::connect(openButton, &QPushButton::clicked, openButton, std::move(open));
+    QObject::connect(recheckButton, &QPushButton::clicked, recheckButton, std::move(recheck));
+    buttons->addWidget(openButton);
+    buttons->addWidget(recheckButton);
+    buttons->addStretch();
+    return buttons;
+}
+
 PermissionStatusView::PermissionStatusView(PermissionStatusViewModel& viewModel,
                                            std::function<void()> openAccessibilitySettings, QWidget* parent)
     : QWidget(parent), viewModel_(viewModel),
@@ -33,17 +48,8 @@ PermissionStatusView::PermissionStatusView(PermissionStatusViewModel& viewModel,
     layout->addWidget(steps_);
 
     buttons_ = new QWidget;
-    auto* buttons = row(12, buttons_);
-    auto* open = new QPushButton("Open Accessibility Settings");
-    open->setObjectName("openAccessibilitySettingsButton");
-    open->setDefault(true);
-    auto* recheck = new QPushButton("Recheck Permission");
-    recheck->setObjectName("recheckPermissionButton");
-    connect(open, &QPushButton::clicked, this, [this] { this->openAccessibilitySettings(); });
-    connect(recheck, &QPushButton::clicked, this, [this] { recheckAction(); });
-    buttons->addWidget(open);
-    buttons->addWidget(recheck);
-    buttons->addStretch();
+    buttons_->setLayout(
+        permissionActions([this] { this->openAccessibilitySettings(); }, [this] { recheckAction(); }));
     layout->addWidget(buttons_);
 
     subscription_ = viewModel_.subscribe([this](AccessibilityPermissionState) { redraw(); });

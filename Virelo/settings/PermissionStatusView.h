@@ -5,9 +5,14 @@
 #include <QWidget>
 #include <functional>
 
+class QHBoxLayout;
 class QLabel;
 
 namespace virelo {
+
+// The two actions while access is missing, in a row: "Open Accessibility Settings", the default
+// button, and "Recheck Permission".
+QHBoxLayout* permissionActions(std::function<void()> open, std::function<void()> recheck);
 
 // The card explaining Accessibility access: the model's headline and sentence and, while access is
 // missing, the steps and the two buttons. It refreshes the model each time it is shown; its host

@@ -1,10 +1,10 @@
 #include "Virelo/settings/RestoreDebugView.h"
 
+#include "Virelo/settings/PermissionStatusView.h"
 #include "Virelo/settings/SettingsText.h"
 #include "Virelo/ui/Badge.h"
 #include "Virelo/ui/Card.h"
 
-#include <QPushButton>
 #include <memory>
 #include <unicode/datefmt.h>
 #include <unicode/unistr.h>
@@ -141,18 +141,8 @@ QWidget* RestoreDebugView::permissionSection() {
                               FontRole::caption, QFont::Normal, Tone::secondary);
         warning->setObjectName("permissionWarning");
         layout->addWidget(warning);
-        auto* buttons = row(12);
-        auto* open = new QPushButton("Open Accessibility Settings");
-        open->setObjectName("openAccessibilitySettingsButton");
-        open->setDefault(true);
-        auto* recheck = new QPushButton("Recheck Permission");
-        recheck->setObjectName("recheckPermissionButton");
-        connect(open, &QPushButton::clicked, this, [this] { this->openAccessibilitySettings(); });
-        connect(recheck, &QPushButton::clicked, this, [this] { permissionStatusViewModel_.recheck(); });
-        buttons->addWidget(open);
-        buttons->addWidget(recheck);
-        buttons->addStretch();
-        layout->addLayout(buttons);
+        layout->addLayout(permissionActions([this] { openAccessibilitySettings(); },
+                                            [this] { permissionStatusViewModel_.recheck(); }));
     }
     return card;
 }
