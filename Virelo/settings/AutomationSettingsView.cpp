@@ -66,18 +66,19 @@ AutomationSettingsView::AutomationSettingsView(const SettingsStore& settingsStor
     QVBoxLayout* events = nullptr;
     layout_->addWidget(card(events, 12, "eventsCard"));
     events->addWidget(label("Auto-Restore Events", FontRole::headline));
-    const std::pair<Event, const char*> switches[] = {
-        {Event::connect, "Restore on monitor connect"},
-        {Event::disconnect, "Restore on monitor disconnect"},
-        {Event::wake, "Restore on wake"},
-        {Event::unlockLogin, "Restore on unlock/login"},
+    const struct {
+        Event event;
+        const char* text;
+        const char* objectName;
+    } switches[] = {
+        {Event::connect, "Restore on monitor connect", "restoreOnConnectSwitch"},
+        {Event::disconnect, "Restore on monitor disconnect", "restoreOnDisconnectSwitch"},
+        {Event::wake, "Restore on wake", "restoreOnWakeSwitch"},
+        {Event::unlockLogin, "Restore on unlock/login", "restoreOnUnlockLoginSwitch"},
     };
-    const char* names[] = {"restoreOnConnectSwitch", "restoreOnDisconnectSwitch", "restoreOnWakeSwitch",
-                           "restoreOnUnlockLoginSwitch"};
-    for (std::size_t i = 0; i < std::size(switches); ++i) {
-        auto [event, text] = switches[i];
+    for (auto [event, text, objectName] : switches) {
         auto* box = new QCheckBox(text);
-        box->setObjectName(names[i]);
+        box->setObjectName(objectName);
         connect(box, &QCheckBox::toggled, this, [this, event](bool on) {
             model_.setEvent(event, on);
             redrawSummary();
