@@ -13,22 +13,20 @@ void X11NotificationCenter::listen() {
         return;
     listening_ = true;
     X11Connection& x = connection_;
-    xcb_atom_t workArea = x.atom("_NET_WORKAREA");
     std::optional<std::uint8_t> randr = x.randrFirstEvent();
+    if (!randr)
+        return;
     x.selectRandrEvents();
-    x.selectRootEvents(XCB_EVENT_MASK_PROPERTY_CHANGE);
-    events_ = x.subscribeEvents([this, randr, workArea](const xcb_generic_event_t& event) {
+    // Only the monitors count: a change of the work area (a panel, the number of workspaces, the
+    // same value written again) is no change of the displays and must not restore a layout.
+    events_ = x.subscribeEvents([this, first = *randr](const xcb_generic_event_t& event) {
         std::uint8_t type = event.response_type & 0x7F;
-        if (randr && type == *randr + XCB_RANDR_SCREEN_CHANGE_NOTIFY) {
+        if (type == first + XCB_RANDR_SCREEN_CHANGE_NOTIFY) {
             screenParametersChanged();
-        } else if (randr && type == *randr + XCB_RANDR_NOTIFY) {
+        } else if (type == first + XCB_RANDR_NOTIFY) {
             // An output's properties (its EDID, say) are no screen parameters.
             if (reinterpret_cast<const xcb_randr_notify_event_t&>(event).subCode !=
                 XCB_RANDR_NOTIFY_OUTPUT_PROPERTY)
-                screenParametersChanged();
-        } else if (type == XCB_PROPERTY_NOTIFY) {
-            const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-            if (property.window == connection_.root() && property.atom == workArea)
                 screenParametersChanged();
         }
     });

@@ -9,8 +9,8 @@ namespace virelo {
 class X11Connection;
 
 // The notifications the X server can tell: screenParametersChanged, after RandR screen, CRTC and
-// output changes and after the window manager's work area changes. A burst of server events (one
-// xrandr call makes several) reaches each observer as one delivery. Observers of other
+// output changes (the monitors, their modes, positions and the primary one). A burst of server
+// events (one xrandr call makes several) reaches each observer as one delivery. Observers of other
 // notifications are kept but never called: wake, unlock and activation come from elsewhere.
 class X11NotificationCenter final : public NotificationCenter {
 public:
