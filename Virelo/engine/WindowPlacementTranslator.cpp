@@ -22,7 +22,7 @@ Rect WindowPlacementTranslator::translate(const SavedLayoutEntry& entry,
 
     const DisplayPlacementInput* target = nullptr;
     if (entry.displayIdentifier)
-        target = remapping.lookup(*entry.displayIdentifier);
+        target = remapping.lookup(entry);
     if (!target)
         target = &remapping.fallbackTarget;
     const Rect& v = target->visibleFrame;

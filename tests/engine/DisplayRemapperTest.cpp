@@ -1,5 +1,7 @@
 #include "Virelo/engine/DisplayRemapper.h"
 
+#include "Virelo/engine/WindowPlacementTranslator.h"
+
 #include <gtest/gtest.h>
 
 using namespace virelo;
@@ -17,7 +19,7 @@ SavedDisplay saved(std::string identifier, SavedLayoutFrame visibleFrame) {
 
 // A laptop screen and a larger external display beside it.
 class DisplayRemapperTest : public ::testing::Test {
-  protected:
+protected:
     DisplayPlacementInput laptop = current("1-1-1", "internal-fb", {0, 0, 1920, 1080});
     DisplayPlacementInput monitor = current(std::nullopt, "external-fb", {1920, 0, 2560, 2048});
     std::vector<DisplayPlacementInput> displays{laptop, monitor};
@@ -72,16 +74,105 @@ TEST_F(DisplayRemapperTest, GeometryPrefersEqualAreaAtTheSameOrigin) {
     EXPECT_EQ(mapped(remapper.remap(layout, twins), "gone"), "twin-fb");
 }
 
-TEST_F(DisplayRemapperTest, DisplaysSharingAnIdentifierEachTakeTheirOwnAndTheLaterMappingStays) {
-    // Two monitors of one model without serial numbers share their stable identifier.
-    auto first = current("16-32-0", "first-fb", {0, 0, 1920, 1080});
-    auto second = current("16-32-0", "second-fb", {1920, 0, 1920, 1080});
-    std::vector<SavedDisplay> layout{saved("16-32-0", {0, 0, 1920, 1080}),
-                                     saved("16-32-0", {1920, 0, 1920, 1080})};
-    std::vector<DisplayPlacementInput> twins{first, second};
-    auto remapping = remapper.remap(layout, twins);
+// Where the windows of displays that share an identifier land: monitors without EDID all read
+// 0-0-0, twins without serial share their model's identifier.
+TEST(DisplayRemapperSharedIdentifiers, EachWindowLandsOnTheDisplayStandingWhereItsOwnStood) {
+    struct Display {
+        std::string identifier;
+        Rect visibleFrame;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Display> saved;
+        std::vector<Rect> windows; // as captured on the saved displays
+        std::vector<Display> current;
+        std::vector<Rect> expected; // where each window is sent
+        bool exact;
+    };
+    const Rect left{0, 0, 1920, 1200}, right{1920, 0, 1600, 900};
+    const Rect top{0, 0, 1920, 1080}, bottom{0, 1080, 1920, 1080};
+    const Rect twinLeft{0, 0, 1920, 1080}, twinRight{1920, 0, 1920, 1080};
+    const Case cases[] = {
+        {"two outputs without EDID side by side, listed the other way round now",
+         {{"0-0-0", left}, {"0-0-0", right}},
+         {{101, 120, 484, 316}, {2004, 97, 400, 238}},
+         {{"0-0-0", right}, {"0-0-0", left}},
+         {{101, 120, 484, 316}, {2004, 97, 400, 238}},
+         true},
+        {"twins stacked vertically",
+         {{"16-32-0", top}, {"16-32-0", bottom}},
+         {{100, 1200, 800, 600}, {300, 200, 700, 500}},
+         {{"16-32-0", bottom}, {"16-32-0", top}},
+         {{100, 1200, 800, 600}, {300, 200, 700, 500}},
+         true},
+        {"stacked twins moved right by a laptop screen at their left: their places stay",
+         {{"16-32-0", top}, {"16-32-0", bottom}},
+         {{100, 1200, 800, 600}, {300, 200, 700, 500}},
+         {{"16-32-0", {1440, 1080, 1920, 1080}},
+          {"1-1-1", {0, 0, 1440, 900}},
+          {"16-32-0", {1440, 0, 1920, 1080}}},
+         {{1540, 1200, 800, 600}, {1740, 200, 700, 500}},
+         true},
+        {"twins, the right one unplugged: the left keeps its windows, the right's go to the fallback",
+         {{"16-32-0", twinLeft}, {"16-32-0", twinRight}},
+         {{100, 100, 800, 600}, {2020, 300, 960, 540}},
+         {{"16-32-0", twinLeft}},
+         {{100, 100, 800, 600}, {100, 300, 960, 540}},
+         false},
+        {"twins, the left one unplugged and the right one where it was",
+         {{"16-32-0", twinLeft}, {"16-32-0", twinRight}},
+         {{100, 100, 800, 600}, {2020, 300, 960, 540}},
+         {{"16-32-0", twinRight}},
+         {{2020, 100, 800, 600}, {2020, 300, 960, 540}},
+         false},
+    };
+    const WindowPlacementNormalizer normalizer;
+    const WindowPlacementTranslator translator;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<SavedDisplay> savedDisplays;
+        std::vector<DisplayPlacementInput> savedInputs, currentInputs;
+        int n = 0;
+        for (const auto& d : c.saved) {
+            const Rect& v = d.visibleFrame;
+            savedDisplays.push_back(saved(d.identifier, {v.x, v.y, v.width, v.height}));
+            savedInputs.push_back(current(d.identifier, "saved-fb-" + std::to_string(n++), v));
+        }
+        for (const auto& d : c.current)
+            currentInputs.push_back(
+                current(d.identifier, "current-fb-" + std::to_string(n++), d.visibleFrame));
+        const DisplayRemapping remapping = DisplayRemapper().remap(savedDisplays, currentInputs);
+        EXPECT_EQ(remapping.isExact, c.exact);
+        ASSERT_EQ(c.windows.size(), c.expected.size());
+        for (std::size_t i = 0; i < c.windows.size(); ++i) {
+            SCOPED_TRACE(i);
+            // Saved as capture saves it: relative to the saved display it overlaps most.
+            auto placement = normalizer.normalize(c.windows[i], savedInputs);
+            ASSERT_TRUE(placement);
+            SavedLayoutEntry entry;
+            entry.displayIdentifier = placement->displayIdentifier;
+            entry.normalizedFrame = placement->normalizedFrame;
+            const Rect& w = c.windows[i];
+            entry.frame = {w.x, w.y, w.width, w.height};
+            const Rect landed = translator.translate(entry, remapping);
+            const Rect& e = c.expected[i];
+            EXPECT_NEAR(landed.x, e.x, 1e-6);
+            EXPECT_NEAR(landed.y, e.y, 1e-6);
+            EXPECT_NEAR(landed.width, e.width, 1e-6);
+            EXPECT_NEAR(landed.height, e.height, 1e-6);
+        }
+    }
+}
+
+TEST_F(DisplayRemapperTest, OneSavedDisplayAmongSeveralCurrentOnesOfItsIdentifierTakesTheLikestAndNearest) {
+    // Saved with one output without EDID; now two are connected, the saved one at the right.
+    std::vector<SavedDisplay> layout{saved("0-0-0", {1920, 0, 1600, 900})};
+    std::vector<DisplayPlacementInput> outputs{current("0-0-0", "a-fb", {0, 0, 1920, 1200}),
+                                               current("0-0-0", "b-fb", {1920, 0, 1600, 900})};
+    auto remapping = remapper.remap(layout, outputs);
     EXPECT_TRUE(remapping.isExact);
-    EXPECT_EQ(remapping.perSaved, (std::map<std::string, DisplayPlacementInput>{{"16-32-0", second}}));
+    EXPECT_EQ(remapping.lookup("0-0-0")->fallbackID, "b-fb");
+    EXPECT_TRUE(remapping.shared.empty());
 }
 
 TEST_F(DisplayRemapperTest, GeometricPassKeepsTheFirstOfEqualScoresAndScalesDistanceBySavedSize) {
@@ -143,6 +234,6 @@ TEST_F(DisplayRemapperTest, FallbackTargetIsTheFirstOfTheLargestAreas) {
 TEST_F(DisplayRemapperTest, NoCurrentDisplaysGiveAnEmptyFallbackTarget) {
     std::vector<SavedDisplay> layout{saved("1-1-1", {0, 0, 1920, 1080})};
     auto remapping = remapper.remap(layout, {});
-    EXPECT_EQ(remapping, (DisplayRemapping{{}, current(std::nullopt, "", {}), false}));
+    EXPECT_EQ(remapping, (DisplayRemapping{{}, current(std::nullopt, "", {}), false, {}}));
     EXPECT_EQ(remapping.lookup("1-1-1"), nullptr);
 }

@@ -23,7 +23,7 @@ SavedLayoutEntry entry(std::optional<SavedLayoutFrame> normalized,
 // "old" is mapped to a display whose visible frame starts at (100, 30); the fallback starts at 0.
 DisplayRemapping remapping(Rect mappedFrame, Rect fallbackFrame = {0, 0, 2560, 1440}) {
     return DisplayRemapping{
-        {{"old", display("mapped", mappedFrame)}}, display("fallback", fallbackFrame), false};
+        {{"old", display("mapped", mappedFrame)}}, display("fallback", fallbackFrame), false, {}};
 }
 
 } // namespace

@@ -74,6 +74,7 @@ protected:
         right = script->outputNamed("DUMMY1");
         script->setEdid(left, readHexFixture("dell-u2415.edid.hex"));
         script->setEdid(right, readHexFixture("lg-1600x900.edid.hex"));
+        rest.setProcessIdentifier(::getpid());
         platform = std::make_unique<X11Platform>(
             loop, RunningApplication{::getpid(), "com.zarnel.virelo", "Virelo"});
         build(platform->accessibility());
@@ -223,6 +224,37 @@ TEST_F(X11RoundTripTest, CapturedWindowsComeBackAndStayOnTheRemainingMonitorWhen
                               });
                           }))
         << "visible frame " << remaining.width << "x" << remaining.height;
+}
+
+TEST_F(X11RoundTripTest, OutputsWithoutEdidShareAnIdentifierAndEachGetsItsOwnWindowsBack) {
+    script->removeEdid(left);
+    script->removeEdid(right);
+    ASSERT_TRUE(waitUntil(loop, [&] {
+        auto displays = services->displaySnapshotProvider().currentSnapshot().displays;
+        return displays.size() == 2 && std::all_of(displays.begin(), displays.end(),
+                                                   [](const auto& d) { return d.stableID == "0-0-0"; });
+    }));
+    SavedLayout layout =
+        capture->captureLayout("Desk", SavedLayoutKind::appSpecific, capture->resolveCaptureProfileID());
+    ASSERT_EQ(layout.entries.size(), clients.size());
+    std::vector<Rect> saved = frames();
+
+    scramble();
+    RestoreResult result = restore->restore(layout);
+    EXPECT_TRUE(result.isFullSuccess()) << result.matched << " of " << result.totalSaved;
+    EXPECT_TRUE(waitUntil(loop, [&] {
+        auto now = frames();
+        for (std::size_t i = 0; i < now.size(); ++i)
+            if (!within(now[i], saved[i], 2))
+                return false;
+        return true;
+    }));
+    auto now = frames();
+    for (std::size_t i = 0; i < now.size(); ++i)
+        EXPECT_TRUE(within(now[i], saved[i], 2))
+            << i << ": saved at " << saved[i].x << "," << saved[i].y << " " << saved[i].width << "x"
+            << saved[i].height << ", came back at " << now[i].x << "," << now[i].y << " " << now[i].width
+            << "x" << now[i].height;
 }
 
 TEST_F(X11RoundTripTest, AWindowThatClosesWhileTheRestoreMovesItFailsAloneAndTheOthersComeBack) {
