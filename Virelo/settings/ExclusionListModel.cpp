@@ -10,13 +10,14 @@ namespace virelo {
 
 namespace {
 
-const icu::RegexPattern& bundleIdentifierPattern() {
+// The identifiers applications have here (desktop-entry ids such as "debian-xterm", WM_CLASS classes
+// such as "XClock", reverse-DNS application ids) share no shape beyond being one word.
+const icu::RegexPattern& applicationIdentifierPattern() {
     static const std::unique_ptr<icu::RegexPattern> pattern = [] {
         UErrorCode status = U_ZERO_ERROR;
         UParseError parseError{};
         std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(
-            icu::UnicodeString::fromUTF8("^[a-zA-Z][a-zA-Z0-9-]*(\\.[a-zA-Z][a-zA-Z0-9-]*)+$"), 0, parseError,
-            status));
+            icu::UnicodeString::fromUTF8("^[^\\p{White_Space}\\p{Cc}]+$"), 0, parseError, status));
         if (U_FAILURE(status))
             std::abort(); // a constant pattern; only a broken ICU gets here
         return compiled;
@@ -29,10 +30,10 @@ const icu::RegexPattern& bundleIdentifierPattern() {
 ExclusionListModel::ExclusionListModel(const SettingsStore& settingsStore, const Workspace* workspace)
     : settingsStore_(settingsStore), workspace_(workspace) {}
 
-bool ExclusionListModel::isBundleIdentifier(std::string_view text) {
+bool ExclusionListModel::isApplicationIdentifier(std::string_view text) {
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString subject = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), text.size()));
-    std::unique_ptr<icu::RegexMatcher> matcher(bundleIdentifierPattern().matcher(subject, status));
+    std::unique_ptr<icu::RegexMatcher> matcher(applicationIdentifierPattern().matcher(subject, status));
     if (U_FAILURE(status))
         return false;
     bool matched = matcher->matches(status);
@@ -62,7 +63,7 @@ bool ExclusionListModel::canAddBundleID(std::string_view typed) const {
     return !candidate.empty() &&
            std::find(excludedBundleIDs_.begin(), excludedBundleIDs_.end(), candidate) ==
                excludedBundleIDs_.end() &&
-           isBundleIdentifier(candidate);
+           isApplicationIdentifier(candidate);
 }
 
 bool ExclusionListModel::addBundleID(std::string_view typed) {

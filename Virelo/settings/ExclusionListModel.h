@@ -23,7 +23,8 @@ public:
     void loadExclusions();
     void persistExclusions();
 
-    // The typed text, trimmed, is not empty, not listed yet (exact comparison) and a bundle identifier.
+    // The typed text, trimmed, is not empty, not listed yet (exact comparison) and an application
+    // identifier.
     bool canAddBundleID(std::string_view typed) const;
     // Appends the trimmed text and persists; false (and nothing changes) when it cannot be added.
     bool addBundleID(std::string_view typed);
@@ -33,9 +34,9 @@ public:
     // The running application's name, else the identifier's last dot-separated component.
     std::string displayName(std::string_view bundleID) const;
 
-    // Two or more dot-separated components, each an ASCII letter followed by letters, digits or
-    // hyphens; the whole text must match.
-    static bool isBundleIdentifier(std::string_view text);
+    // Any non-empty text without white space, line breaks or control characters: every identifier the
+    // workspace gives an application (application id, desktop-entry id or WM_CLASS class).
+    static bool isApplicationIdentifier(std::string_view text);
 
 private:
     const SettingsStore& settingsStore_;

@@ -51,6 +51,9 @@ void WindowListView::redraw() {
     for (const WindowInfo& window : windows_) {
         auto* entry = new QWidget;
         entry->setObjectName("windowRow");
+        // The identifier is what the Apps pane excludes by; nowhere else does a user see it.
+        if (window.bundleIdentifier)
+            entry->setToolTip(qs(*window.bundleIdentifier));
         auto* line = row(6, entry);
         line->setContentsMargins(0, 4, 0, 4);
         auto* names = column(2);

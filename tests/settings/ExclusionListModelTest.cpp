@@ -30,33 +30,32 @@ protected:
 
 } // namespace
 
-TEST(ExclusionPattern, AcceptsAndRejects) {
+TEST(ExclusionPattern, AcceptsEveryIdentifierOfThisDesktopAndRejectsBlanksAndBreaks) {
     struct Case {
         const char* text;
         bool accepted;
     };
     const Case cases[] = {
         {"com.apple.finder", true},
-        {"com.my-company.app-2", true},
-        {"org.example.Editor9", true},
-        {"a.b", true},
-        {"COM.Apple.Finder", true},
-        {"finder", false},
-        {"com..finder", false},
-        {"com.apple.", false},
-        {".com.apple", false},
-        {"com.1password.app", false},
-        {"9com.apple", false},
-        {"com.my_company.app", false},
+        {"org.gnome.TextEditor", true}, // an application id
+        {"debian-xterm", true},         // a desktop-entry id
+        {"XClock", true},               // a WM_CLASS class
+        {"virelo", true},
+        {"com.my_company.app", true},
+        {"com.1password.app", true},
+        {"Gimp-2.10", true},
+        {"caf\u00e9", true},
         {"com.apple finder.app", false},
-        {" com.apple.finder", false}, // the pattern itself sees untrimmed text
+        {"com.apple\tfinder", false},
+        {"com.apple\u00a0finder", false}, // a no-break space is a blank too
+        {" com.apple.finder", false},     // the pattern itself sees untrimmed text
         {"com.apple.finder\n", false},
-        {"com.\u00e9xample.app", false},
-        {"-com.apple", false},
+        {"line\u2028break", false},
+        {"bell\x07", false},
         {"", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ExclusionListModel::isBundleIdentifier(c.text), c.accepted) << '"' << c.text << '"';
+        EXPECT_EQ(ExclusionListModel::isApplicationIdentifier(c.text), c.accepted) << '"' << c.text << '"';
 }
 
 TEST_F(ExclusionListModelTest, AddTrimsAppendsAndWritesKeepingOtherSettings) {

@@ -62,6 +62,7 @@ TEST_F(PaneViewsTest, WindowListShowsEachWindowAndFollowsRefresh) {
     EXPECT_EQ(texts(*view, "windowAppName"), QStringList{"Editor"});
     EXPECT_EQ(child(*view, "windowTitle"), nullptr); // no empty second line
     EXPECT_EQ(texts(*view, "windowFrame"), QStringList{QString::fromUtf8("12, 40 \u2014 800\u00d7600")});
+    EXPECT_EQ(child(*view, "windowRow")->toolTip(), "org.example.editor") << "the identifier to exclude by";
 
     desktop.window(70)->frame = {100, 200, 640, 480};
     EXPECT_EQ(texts(*view, "windowFrame"), QStringList{QString::fromUtf8("12, 40 \u2014 800\u00d7600")});

@@ -2,6 +2,7 @@
 #include "Virelo/platform/x11/X11Connection.h"
 #include "Virelo/platform/x11/X11Platform.h"
 #include "Virelo/services/Services.h"
+#include "Virelo/settings/ExclusionListModel.h"
 #include "support/TestDesktop.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -280,6 +281,22 @@ TEST_F(X11RoundTripTest, AWindowThatClosesWhileTheRestoreMovesItFailsAloneAndThe
                 return false;
         return true;
     }));
+}
+
+TEST_F(X11RoundTripTest, XtermAddedToTheExcludedAppsByItsOwnIdentifierIsLeftOutOfTheCapture) {
+    const std::optional<RunningApplication> xterm =
+        platform->workspace().runningApplication(clients[0].process.pid());
+    ASSERT_TRUE(xterm && xterm->bundleIdentifier);
+    ExclusionListModel exclusions(services->settingsStore(), &platform->workspace());
+    exclusions.loadExclusions();
+    ASSERT_TRUE(exclusions.addBundleID(*xterm->bundleIdentifier)) << *xterm->bundleIdentifier;
+
+    SavedLayout layout =
+        capture->captureLayout("Desk", SavedLayoutKind::appSpecific, capture->resolveCaptureProfileID());
+    // Both xterms of the default class are left out; the one of another class stays.
+    EXPECT_EQ(layout.entries.size(), clients.size() - 2);
+    for (const SavedLayoutEntry& entry : layout.entries)
+        EXPECT_NE(entry.bundleIdentifier, xterm->bundleIdentifier);
 }
 
 } // namespace
