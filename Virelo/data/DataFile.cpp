@@ -16,7 +16,7 @@ DataFile<Payload>::DataFile(std::filesystem::path path, StoreMigration migration
     : path_(std::move(path)), migration_(migration), emptyValue_(std::move(emptyValue)) {}
 
 template <typename Payload> const Payload& DataFile<Payload>::read() const {
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path_))) {
+    if (!std::filesystem::exists(std::filesystem::status(path_))) { // also a link to nothing
         settledStamp_.reset();
         return emptyValue_;
     }

@@ -62,7 +62,7 @@ template <typename Payload> VersionedEnvelope<Payload> StoreMigration::decode(st
 
 template <typename Payload>
 Payload StoreMigration::readFile(const std::filesystem::path& file, Payload emptyValue) const {
-    if (!std::filesystem::exists(std::filesystem::symlink_status(file)))
+    if (!std::filesystem::exists(std::filesystem::status(file))) // also a link to nothing
         return emptyValue;
     return decode<Payload>(files::readWhole(file)).payload;
 }

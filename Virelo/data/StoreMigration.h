@@ -33,9 +33,10 @@ struct StoreMigration {
     // decodeFailed, not unsupportedVersion. Throws StoreMigrationError only.
     template <typename Payload> VersionedEnvelope<Payload> decode(std::string_view bytes) const;
 
-    // Reading one data file: a missing file (nothing at the path) is `emptyValue`, with no other
-    // file-system access; read errors throw std::filesystem::filesystem_error unchanged; decoding
-    // errors throw StoreMigrationError.
+    // Reading one data file: a missing file (nothing at the path, or a link to nothing) is
+    // `emptyValue`, with no other file-system access; a FIFO, device or other file that is not a
+    // regular file is refused unread (files::readWhole); read errors throw std::filesystem::filesystem_error
+    // unchanged; decoding errors throw StoreMigrationError.
     template <typename Payload> Payload readFile(const std::filesystem::path& file, Payload emptyValue) const;
 
     // Writing one data file: the folder is ensured, the payload encoded, then the file replaced

@@ -8,6 +8,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -127,6 +128,45 @@ TEST_F(ProfileStoreTest, ReadsOfMissingFilesAreEmptyAndCreateNothing) {
     EXPECT_TRUE(store.loadLayouts().empty());
     EXPECT_TRUE(store.layouts(Uuid::random()).empty());
     EXPECT_FALSE(std::filesystem::exists(paths.rootURL()));
+}
+
+TEST_F(ProfileStoreTest, LinksAreFollowedAndSpecialFilesRefused) {
+    MonitorProfile desk = createProfile("Desk");
+    // A link to nothing reads as no file, and the first save puts a file in its place.
+    std::filesystem::create_symlink(folder / "nowhere.json", paths.layoutsFileURL());
+    EXPECT_TRUE(store.loadLayouts().empty());
+    SavedLayout work = addLayout(desk.id, "Work");
+    EXPECT_FALSE(std::filesystem::is_symlink(paths.layoutsFileURL()));
+    EXPECT_EQ(store.loadLayouts(), std::vector<SavedLayout>{work});
+
+    // A live link is read through, and a save replaces the file it names, keeping the link.
+    const auto dotfile = folder / "dotfiles" / "layouts.json";
+    std::filesystem::create_directories(dotfile.parent_path());
+    std::filesystem::rename(paths.layoutsFileURL(), dotfile);
+    std::filesystem::create_symlink(dotfile, paths.layoutsFileURL());
+    EXPECT_EQ(store.loadLayouts(), std::vector<SavedLayout>{work});
+    SavedLayout home = addLayout(desk.id, "Home");
+    EXPECT_TRUE(std::filesystem::is_symlink(paths.layoutsFileURL()));
+    EXPECT_EQ(ProfileStore(paths, [this] { return now; }).loadLayouts(),
+              (std::vector<SavedLayout>{work, home}));
+    EXPECT_NE(TemporaryFolder::read(dotfile).find("\"Home\""), std::string::npos);
+
+    // A FIFO is refused at once, whether it stands there or a link names it.
+    std::filesystem::remove(paths.profilesFileURL());
+    ASSERT_EQ(::mkfifo(paths.profilesFileURL().c_str(), 0600), 0);
+    std::filesystem::remove(paths.layoutsFileURL());
+    std::filesystem::create_symlink(paths.profilesFileURL(), paths.layoutsFileURL());
+    for (const std::function<void()>& operation :
+         std::vector<std::function<void()>>{[&] { store.loadProfiles(); }, [&] { store.loadLayouts(); },
+                                            [&] { store.createProfile("Other", {}); }}) {
+        try {
+            operation();
+            ADD_FAILURE() << "read a FIFO";
+        } catch (const std::filesystem::filesystem_error& error) {
+            EXPECT_EQ(error.code(), files::notRegularFileError());
+        }
+    }
+    EXPECT_EQ(std::filesystem::status(paths.profilesFileURL()).type(), std::filesystem::file_type::fifo);
 }
 
 TEST_F(ProfileStoreTest, GoldenFilesLoadAndAreRewrittenByteForByte) {

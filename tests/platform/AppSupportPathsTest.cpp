@@ -64,6 +64,8 @@ TEST(AppSupportPaths, EnsureRootDirectoryCreatesMissingParentsAndLeavesAnExistin
     AppSupportPaths nested(folder / "a" / "b" / "Virelo");
     EXPECT_EQ(nested.ensureRootDirectory(), folder / "a" / "b" / "Virelo");
     EXPECT_TRUE(std::filesystem::is_directory(folder / "a" / "b" / "Virelo"));
+    for (const auto& created : {folder / "a", folder / "a" / "b", folder / "a" / "b" / "Virelo"})
+        EXPECT_EQ(std::filesystem::status(created).permissions(), std::filesystem::perms(0700)) << created;
 
     TemporaryFolder::write(folder / "file", "x");
     EXPECT_NO_THROW(AppSupportPaths(folder / "file").ensureRootDirectory());

@@ -3,9 +3,11 @@
 #include "tests/support/TemporaryFolder.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace virelo;
@@ -89,4 +91,88 @@ TEST(Files, ReplaceRemovesTemporaryFilesOfDeadWritersOnly) {
     files::replaceAtomically(file, "newer");
     EXPECT_FALSE(std::filesystem::exists(folder / ".layouts.json.HeLd42"));
     EXPECT_EQ(files::readWhole(file), "newer");
+}
+
+namespace {
+std::error_code readError(const std::filesystem::path& path, std::size_t maxBytes = SIZE_MAX) {
+    try {
+        files::readWhole(path, maxBytes);
+    } catch (const std::filesystem::filesystem_error& error) {
+        return error.code();
+    }
+    return {};
+}
+std::error_code replaceError(const std::filesystem::path& path) {
+    try {
+        files::replaceAtomically(path, "new");
+    } catch (const std::filesystem::filesystem_error& error) {
+        return error.code();
+    }
+    return {};
+}
+} // namespace
+
+TEST(Files, SpecialFilesAreRefusedWithoutBlockingAndReadsAreBounded) {
+    TemporaryFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0); // no writer: a blocking open would hang
+    std::filesystem::create_symlink("/dev/zero", folder / "endless");
+    std::filesystem::create_symlink(folder / "fifo", folder / "to-fifo");
+    for (const char* name : {"fifo", "endless", "to-fifo"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(readError(folder / name), files::notRegularFileError());
+        EXPECT_EQ(replaceError(folder / name), files::notRegularFileError());
+    }
+    EXPECT_EQ(readError("/dev/null"), files::notRegularFileError());
+    EXPECT_EQ(files::notRegularFileError().message(), "Not a regular file");
+    EXPECT_EQ(std::filesystem::status(folder / "fifo").type(), std::filesystem::file_type::fifo);
+
+    TemporaryFolder::write(folder / "entry", std::string(1000, 'x'));
+    EXPECT_EQ(files::readWhole(folder / "entry", 1000).size(), 1000u);
+    EXPECT_EQ(readError(folder / "entry", 999), std::errc::file_too_large);
+}
+
+TEST(Files, ReplacingThroughALinkReplacesTheFileItNamesAndKeepsTheLink) {
+    TemporaryFolder folder;
+    const auto dotfile = folder / "dotfiles" / "layouts.json";
+    const auto link = folder / "data" / "layouts.json";
+    TemporaryFolder::write(dotfile, "old");
+    std::filesystem::create_directories(link.parent_path());
+    std::filesystem::create_symlink("../dotfiles/layouts.json", link);
+
+    EXPECT_EQ(files::readWhole(link), "old");
+    files::replaceAtomically(link, "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::read_symlink(link), "../dotfiles/layouts.json");
+    EXPECT_EQ(TemporaryFolder::read(dotfile), "new");
+    EXPECT_EQ(TemporaryFolder::listing(folder / "dotfiles"), std::vector<std::string>{"layouts.json"});
+    EXPECT_EQ(TemporaryFolder::listing(folder / "data"), std::vector<std::string>{"layouts.json"});
+
+    // A link to nothing is replaced itself; a link to a folder is refused.
+    std::filesystem::create_symlink(folder / "nowhere", folder / "data" / "dangling.json");
+    files::replaceAtomically(folder / "data" / "dangling.json", "made");
+    EXPECT_FALSE(std::filesystem::is_symlink(folder / "data" / "dangling.json"));
+    EXPECT_EQ(TemporaryFolder::read(folder / "data" / "dangling.json"), "made");
+    std::filesystem::create_symlink(folder / "dotfiles", folder / "data" / "folder.json");
+    EXPECT_EQ(replaceError(folder / "data" / "folder.json"), std::errc::is_a_directory);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "data" / "folder.json"));
+}
+
+TEST(Files, CreatedFoldersArePrivate) {
+    TemporaryFolder folder;
+    std::filesystem::create_directories(folder / "kept");
+    std::filesystem::permissions(folder / "kept", std::filesystem::perms(0755));
+    files::createPrivateDirectories(folder / "kept" / "a" / "b/");
+    EXPECT_EQ(std::filesystem::status(folder / "kept").permissions(), std::filesystem::perms(0755));
+    EXPECT_EQ(std::filesystem::status(folder / "kept" / "a").permissions(), std::filesystem::perms(0700));
+    EXPECT_EQ(std::filesystem::status(folder / "kept" / "a" / "b").permissions(),
+              std::filesystem::perms(0700));
+    files::createPrivateDirectories(folder / "kept" / "a"); // all there: nothing to do
+
+    TemporaryFolder::write(folder / "plain", "x");
+    try {
+        files::createPrivateDirectories(folder / "plain" / "sub");
+        FAIL() << "created a folder under a file";
+    } catch (const std::filesystem::filesystem_error& error) {
+        EXPECT_EQ(error.code(), std::errc::not_a_directory);
+    }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -85,10 +86,53 @@ void removeStaleTemporaries(const fs::path& folder, const std::string& prefix) {
     }
 }
 
+class FileKindCategory final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "virelo.files"; }
+    std::string message(int) const override { return "Not a regular file"; }
+};
+
+[[noreturn]] void failNotRegular(const char* what, const fs::path& path) {
+    throw fs::filesystem_error(what, path, notRegularFileError());
+}
+
+// Where a replacement of `path` goes: through a link to the regular file it names, so that the link
+// stays. A path with nothing at it, or one the system cannot examine, is taken as it is: the
+// replacement then fails with the system's own error.
+fs::path replacementTarget(const fs::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return path;
+    fs::path target = path;
+    if (S_ISLNK(info.st_mode)) {
+        char* resolved = ::realpath(path.c_str(), nullptr);
+        if (!resolved) {
+            if (errno == ENOENT)
+                return path; // a link to nothing: the link itself is replaced
+            fail("cannot follow the link", path, errno);
+        }
+        target = resolved;
+        std::free(resolved);
+        if (::stat(target.c_str(), &info) != 0)
+            fail("cannot follow the link", path, errno);
+    }
+    if (S_ISDIR(info.st_mode))
+        fail("cannot replace", path, EISDIR);
+    if (!S_ISREG(info.st_mode))
+        failNotRegular("cannot replace", path);
+    return target;
+}
+
 } // namespace
 
-std::string readWhole(const fs::path& path) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+std::error_code notRegularFileError() {
+    static const FileKindCategory category;
+    return std::error_code(1, category);
+}
+
+std::string readWhole(const fs::path& path, std::size_t maxBytes) {
+    // O_NONBLOCK: a FIFO opens at once instead of waiting for a writer, and is then refused.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0)
         fail("cannot open", path, errno);
     struct stat info {};
@@ -96,6 +140,10 @@ std::string readWhole(const fs::path& path) {
         fail("cannot read", path, errno);
     if (S_ISDIR(info.st_mode))
         fail("cannot read", path, EISDIR);
+    if (!S_ISREG(info.st_mode))
+        failNotRegular("cannot read", path);
+    if (static_cast<std::uint64_t>(info.st_size) > maxBytes)
+        fail("cannot read", path, EFBIG);
 
     std::string content;
     // The size is a hint: the loop reads to the end whatever it turns out to be. One spare byte
@@ -114,12 +162,15 @@ std::string readWhole(const fs::path& path) {
         if (got == 0)
             break;
         used += static_cast<std::size_t>(got);
+        if (used > maxBytes) // grew while it was read
+            fail("cannot read", path, EFBIG);
     }
     content.resize(used);
     return content;
 }
 
-void replaceAtomically(const fs::path& path, std::string_view bytes) {
+void replaceAtomically(const fs::path& requested, std::string_view bytes) {
+    const fs::path path = replacementTarget(requested);
     const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     // A unique hidden name: two writers never share a temporary file, and a crash leaves at most
     // a stray ".name.XXXXXX" beside the intact target, which a later replacement removes.
@@ -168,6 +219,26 @@ void replaceAtomically(const fs::path& path, std::string_view bytes) {
     if (directory.get() >= 0)
         ::fsync(directory.get());
     removeStaleTemporaries(folder, prefix);
+}
+
+void createPrivateDirectories(const fs::path& folder) {
+    fs::path current;
+    for (const fs::path& part : folder) {
+        current /= part;
+        if (part.empty())
+            continue; // the end of a path with a trailing separator
+        struct stat info {};
+        if (::stat(current.c_str(), &info) == 0) {
+            if (!S_ISDIR(info.st_mode))
+                fail("cannot create the folder", folder, ENOTDIR);
+            continue;
+        }
+        if (errno != ENOENT)
+            fail("cannot create the folder", current, errno);
+        // The umask may take away more, never give more.
+        if (::mkdir(current.c_str(), S_IRWXU) != 0 && errno != EEXIST)
+            fail("cannot create the folder", current, errno);
+    }
 }
 
 std::optional<FileStamp> stamp(const fs::path& path) {

@@ -1,5 +1,7 @@
 #include "Virelo/platform/xdg/AppSupportPaths.h"
 
+#include "Virelo/platform/posix/Files.h"
+
 namespace virelo {
 
 AppSupportPaths AppSupportPaths::standard(const xdg::EnvironmentLookup& environment) {
@@ -11,7 +13,7 @@ AppSupportPaths AppSupportPaths::standard(const xdg::EnvironmentLookup& environm
 const std::filesystem::path& AppSupportPaths::ensureRootDirectory() const {
     // symlink_status: a dangling link counts as an existing item, so nothing is created behind it.
     if (!std::filesystem::exists(std::filesystem::symlink_status(rootURL_)))
-        std::filesystem::create_directories(rootURL_);
+        files::createPrivateDirectories(rootURL_);
     return rootURL_;
 }
 

@@ -21,7 +21,7 @@ public:
     std::filesystem::path layoutsFileURL() const { return rootURL_ / "layouts.json"; }
     std::filesystem::path settingsFileURL() const { return rootURL_ / "settings.json"; }
 
-    // Creates the folder and its missing parents when nothing exists at the root's path; throws
+    // Creates the folder and its missing parents (0700) when nothing exists at the root's path; throws
     // std::filesystem::filesystem_error when that fails. An existing item is left as it is, even
     // when it is not a folder (the following write then fails). Returns the root.
     const std::filesystem::path& ensureRootDirectory() const;
