@@ -3,12 +3,14 @@
 #include "Virelo/engine/MatchedDefaultLayoutResolver.h"
 
 #include <algorithm>
+#include <iostream>
 
 namespace virelo {
 
 Services::Services(const PlatformInterfaces& platform)
     : platform_(platform), clock_([&loop = platform.loop] { return loop.systemNow(); }),
-      dataResetOutcome_(AppDataResetCoordinator(platform.dataPaths, platform.userDefaults, dataResetVersion)
+      dataResetOutcome_(AppDataResetCoordinator(platform.dataPaths, platform.userDefaults, dataResetVersion,
+                                                clock_, &std::cerr)
                             .applyIfNeeded()),
       displaySnapshotProvider_(platform.screens),
       permissionService_(std::make_shared<AccessibilityPermissionService>(platform.accessibility)),

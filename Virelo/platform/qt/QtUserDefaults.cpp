@@ -1,7 +1,13 @@
 #include "Virelo/platform/qt/QtUserDefaults.h"
 
+#include "Virelo/platform/posix/Files.h"
+
 #include <QString>
 #include <QVariant>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace virelo {
 
@@ -24,10 +30,31 @@ std::int64_t integerValue(const QVariant& value) {
     qlonglong number = text.toLongLong(&ok);
     return ok ? number : 0;
 }
+
+const char* statusText(QSettings::Status status) {
+    switch (status) {
+    case QSettings::NoError:
+        return "the value does not read back";
+    case QSettings::AccessError:
+        return "the file cannot be written";
+    case QSettings::FormatError:
+        return "the file cannot be read back";
+    }
+    return "unknown error";
+}
+
+// QSettings blocks for good on a FIFO and reads a device without end, so only a regular file (or
+// nothing yet) is handed to it.
+bool holdsNoSpecialFile(const std::filesystem::path& file) {
+    struct stat info {};
+    return ::stat(file.c_str(), &info) != 0 || S_ISREG(info.st_mode);
+}
 } // namespace
 
-QtUserDefaults::QtUserDefaults(const std::filesystem::path& file)
-    : settings_(std::make_unique<QSettings>(QString::fromStdString(file.string()), QSettings::IniFormat)) {}
+QtUserDefaults::QtUserDefaults(const std::filesystem::path& file) : file_(file) {
+    if (holdsNoSpecialFile(file_))
+        settings_ = std::make_unique<QSettings>(QString::fromStdString(file_.string()), QSettings::IniFormat);
+}
 
 QtUserDefaults::~QtUserDefaults() = default;
 
@@ -37,7 +64,7 @@ std::filesystem::path QtUserDefaults::standardFile(const xdg::EnvironmentLookup&
 }
 
 std::int64_t QtUserDefaults::integerForKey(std::string_view key) const {
-    return integerValue(settings_->value(keyText(key)));
+    return settings_ ? integerValue(settings_->value(keyText(key))) : 0;
 }
 
 bool QtUserDefaults::boolForKey(std::string_view key) const {
@@ -45,22 +72,52 @@ bool QtUserDefaults::boolForKey(std::string_view key) const {
 }
 
 bool QtUserDefaults::hasValueForKey(std::string_view key) const {
-    return settings_->contains(keyText(key));
+    return settings_ && settings_->contains(keyText(key));
 }
 
 void QtUserDefaults::setIntegerForKey(std::string_view key, std::int64_t value) {
-    settings_->setValue(keyText(key), QVariant::fromValue<qlonglong>(value));
-    settings_->sync();
+    store(key, QVariant::fromValue<qlonglong>(value));
 }
 
 void QtUserDefaults::setBoolForKey(std::string_view key, bool value) {
-    settings_->setValue(keyText(key), value);
-    settings_->sync();
+    store(key, value);
 }
 
 void QtUserDefaults::removeValueForKey(std::string_view key) {
-    settings_->remove(keyText(key));
+    store(key, std::nullopt);
+}
+
+void QtUserDefaults::store(std::string_view key, const std::optional<QVariant>& value) {
+    const std::string where = std::string(key) + " in " + file_.string();
+    if (!settings_)
+        throw UserDefaultsError("cannot store " + where + ": not a regular file");
+    // Made here, private, before QSettings would make them with the umask's modes.
+    try {
+        files::createPrivateDirectories(file_.parent_path());
+    } catch (const std::filesystem::filesystem_error& error) {
+        throw UserDefaultsError("cannot store " + where + ": " + error.code().message());
+    }
+    const int created = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (created >= 0)
+        ::close(created);
+
+    const QString name = keyText(key);
+    if (value)
+        settings_->setValue(name, *value);
+    else
+        settings_->remove(name);
     settings_->sync();
+    // status() keeps a read error of the file for good, also through writes that succeed, so a
+    // fresh reader of the file says whether the change is there.
+    QSettings stored(QString::fromStdString(file_.string()), QSettings::IniFormat);
+    const bool isStored =
+        stored.status() == QSettings::NoError &&
+        (value ? stored.contains(name) && integerValue(stored.value(name)) == integerValue(*value)
+               : !stored.contains(name));
+    if (!isStored)
+        throw UserDefaultsError("cannot store " + where + ": " + statusText(stored.status()));
+    // A file written by an older version may still be readable by others.
+    ::chmod(file_.c_str(), S_IRUSR | S_IWUSR);
 }
 
 } // namespace virelo

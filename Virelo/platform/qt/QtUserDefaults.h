@@ -6,11 +6,14 @@
 #include <QSettings>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace virelo {
 
-// User defaults in an INI file through QSettings. Each change is written to disk at once, so a crash
-// right after cannot lose it.
+// User defaults in an INI file through QSettings. Each change is written to disk at once and read
+// back, so a crash right after cannot lose it and a change that did not reach the file throws. The
+// file is private (0600) and so is the folder it makes (0700). A FIFO, device or other special file
+// at the path is not read: every key is then absent and every change throws.
 class QtUserDefaults final : public UserDefaults {
 public:
     explicit QtUserDefaults(const std::filesystem::path& file);
@@ -28,7 +31,11 @@ public:
     void removeValueForKey(std::string_view key) override;
 
 private:
-    std::unique_ptr<QSettings> settings_;
+    // Absent value: remove the key.
+    void store(std::string_view key, const std::optional<QVariant>& value);
+
+    std::filesystem::path file_;
+    std::unique_ptr<QSettings> settings_; // absent when a special file stands at the path
 };
 
 } // namespace virelo

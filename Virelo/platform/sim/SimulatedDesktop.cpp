@@ -414,15 +414,26 @@ bool SimulatedDesktop::hasValueForKey(std::string_view key) const {
     return userDefaults_.find(key) != userDefaults_.end();
 }
 
+namespace {
+void requireStorable(bool storable, std::string_view key) {
+    if (!storable)
+        throw UserDefaultsError("cannot store " + std::string(key) +
+                                ": the simulated defaults are read-only");
+}
+} // namespace
+
 void SimulatedDesktop::setIntegerForKey(std::string_view key, std::int64_t value) {
+    requireStorable(userDefaultsStorable_, key);
     userDefaults_.insert_or_assign(std::string(key), value);
 }
 
 void SimulatedDesktop::setBoolForKey(std::string_view key, bool value) {
+    requireStorable(userDefaultsStorable_, key);
     userDefaults_.insert_or_assign(std::string(key), value);
 }
 
 void SimulatedDesktop::removeValueForKey(std::string_view key) {
+    requireStorable(userDefaultsStorable_, key);
     if (auto it = userDefaults_.find(key); it != userDefaults_.end())
         userDefaults_.erase(it);
 }

@@ -191,6 +191,9 @@ public:
     void setIntegerForKey(std::string_view key, std::int64_t value) override;
     void setBoolForKey(std::string_view key, bool value) override;
     void removeValueForKey(std::string_view key) override;
+    // While false, every change throws UserDefaultsError and changes nothing, as a defaults file
+    // that cannot be written.
+    void setUserDefaultsStorable(bool storable) { userDefaultsStorable_ = storable; }
 
     // ---- LoginItems ----
     // A fresh desktop's item is notRegistered. A successful register makes it enabled, a successful
@@ -281,6 +284,7 @@ private:
 
     // ---- UserDefaults ----
     std::map<std::string, std::variant<bool, std::int64_t>, std::less<>> userDefaults_;
+    bool userDefaultsStorable_ = true;
 };
 
 } // namespace virelo
