@@ -17,10 +17,21 @@ protected:
 };
 
 TEST_F(LaunchAtLoginOnXdg, EnablingWhenEnabledLeavesTheEntryAlone) {
-    TemporaryFolder::write(entry, "[Desktop Entry]\nExec=/somewhere/else\n");
+    const std::string own = "[Desktop Entry]\nType=Application\nExec=/usr/bin/virelo --from-login\n";
+    TemporaryFolder::write(entry, own);
     service.setEnabled(true);
-    EXPECT_EQ(TemporaryFolder::read(entry), "[Desktop Entry]\nExec=/somewhere/else\n");
+    EXPECT_EQ(TemporaryFolder::read(entry), own);
     EXPECT_TRUE(service.isEnabled());
+}
+
+TEST_F(LaunchAtLoginOnXdg, AnEntryOfAMovedProgramIsNotEnabledSoEnablingWritesItAnew) {
+    TemporaryFolder::write(entry, "[Desktop Entry]\nType=Application\nExec=/home/me/old-build/virelo\n");
+    EXPECT_FALSE(service.isEnabled());
+    service.setEnabled(true);
+    EXPECT_TRUE(service.isEnabled());
+    EXPECT_EQ(TemporaryFolder::read(entry), items.desktopEntry());
+    EXPECT_EQ(TemporaryFolder::listing(entry.parent_path()),
+              std::vector<std::string>{"com.zarnel.virelo.desktop"});
 }
 
 TEST_F(LaunchAtLoginOnXdg, DisablingAHiddenOrSwitchedOffEntryStillRemovesIt) {

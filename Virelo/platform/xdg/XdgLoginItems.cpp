@@ -3,25 +3,14 @@
 #include "Virelo/platform/ProcessInfo.h"
 #include "Virelo/platform/posix/Files.h"
 
-#include <cerrno>
-#include <cstring>
-#include <sstream>
 #include <system_error>
 
 namespace virelo {
 
 namespace {
 
-std::string trimmed(std::string_view text) {
-    auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos)
-        return {};
-    auto last = text.find_last_not_of(" \t\r");
-    return std::string(text.substr(first, last - first + 1));
-}
-
 LoginItemError systemError(const std::error_code& code) {
-    return LoginItemError(std::strerror(code.value()));
+    return LoginItemError(code.message());
 }
 
 } // namespace
@@ -92,39 +81,36 @@ std::string XdgLoginItems::desktopEntry() const {
 LoginItemStatus XdgLoginItems::mainApplicationStatus() const {
     std::string content;
     try {
-        content = files::readWhole(entryFile_);
+        content = files::readWhole(entryFile_, maxEntryBytes);
     } catch (const std::filesystem::filesystem_error& error) {
         auto code = error.code();
         if (code == std::errc::no_such_file_or_directory || code == std::errc::not_a_directory)
             return LoginItemStatus::notRegistered;
         return LoginItemStatus::notFound;
     }
-    std::istringstream lines(content);
-    bool inMainGroup = false;
-    for (std::string line; std::getline(lines, line);) {
-        std::string text = trimmed(line);
-        if (text.empty() || text.front() == '#')
-            continue;
-        if (text.front() == '[') {
-            inMainGroup = text == "[Desktop Entry]";
-            continue;
-        }
-        if (!inMainGroup)
-            continue;
-        auto equals = text.find('=');
-        if (equals == std::string::npos)
-            continue;
-        std::string key = trimmed(std::string_view(text).substr(0, equals));
-        std::string value = trimmed(std::string_view(text).substr(equals + 1));
-        if ((key == "Hidden" && value == "true") || (key == "X-GNOME-Autostart-enabled" && value == "false"))
-            return LoginItemStatus::notFound;
-    }
+    const std::optional<DesktopEntryFile> entry = DesktopEntryFile::parse(content);
+    if (!entry || entry->value("Type") != "Application" || entry->value("Hidden") == "true" ||
+        entry->value("X-GNOME-Autostart-enabled") == "false" || !startsThisProgram(*entry))
+        return LoginItemStatus::notFound;
     return LoginItemStatus::enabled;
+}
+
+bool XdgLoginItems::startsThisProgram(const DesktopEntryFile& entry) const {
+    const std::optional<std::string> exec = entry.value("Exec");
+    const auto arguments = exec ? desktopEntryExecArguments(*exec) : std::nullopt;
+    if (!arguments || arguments->empty())
+        return false;
+    const std::string& program = arguments->front();
+    if (program == programPath_)
+        return true;
+    // Another name of the same file (a link in a bin folder) starts it too.
+    std::error_code error;
+    return program.starts_with('/') && std::filesystem::equivalent(program, programPath_, error);
 }
 
 void XdgLoginItems::registerMainApplication() {
     try {
-        std::filesystem::create_directories(entryFile_.parent_path());
+        files::createPrivateDirectories(entryFile_.parent_path());
         files::replaceAtomically(entryFile_, desktopEntry());
     } catch (const std::filesystem::filesystem_error& error) {
         throw systemError(error.code());
