@@ -1,6 +1,7 @@
 #include "Virelo/settings/CaptureSettingsView.h"
 
 #include "Virelo/data/ProfileStore.h"
+#include "Virelo/engine/SaveFailureText.h"
 #include "Virelo/foundation/Text.h"
 #include "Virelo/settings/CaptureSheet.h"
 #include "Virelo/settings/ProminentButton.h"
@@ -32,14 +33,19 @@ CaptureSettingsView::CaptureSettingsView(CaptureService captureService, ProfileS
     sheet_ = new CaptureSheet(this);
     connect(&sheet_->nameField(), &QLineEdit::textEdited, this, [this](const QString& text) {
         layoutName_ = text;
+        sheet_->showError(std::nullopt);
         redrawSheet();
     });
     connect(&sheet_->cancelButton(), &QPushButton::clicked, this, [this] {
         setShowCaptureSheet(false);
         setLayoutName({});
     });
+    // A failed save keeps the sheet and the typed name, and says why.
     connect(&sheet_->saveButton(), &QPushButton::clicked, this, [this] {
-        saveLayout();
+        if (std::optional<std::string> failure = saveLayout()) {
+            sheet_->showError(QString::fromStdString(*failure));
+            return;
+        }
         setShowCaptureSheet(false);
         setLayoutName({});
     });
@@ -58,6 +64,7 @@ void CaptureSettingsView::setShowCaptureSheet(bool shown) {
         return;
     showCaptureSheet_ = shown;
     if (shown) {
+        sheet_->showError(std::nullopt);
         redrawSheet();
         sheet_->open();
         sheet_->nameField().setFocus(Qt::OtherFocusReason);
@@ -92,15 +99,16 @@ bool CaptureSettingsView::isDuplicateName() const {
     return false;
 }
 
-void CaptureSettingsView::saveLayout() {
+std::optional<std::string> CaptureSettingsView::saveLayout() {
     try {
         Uuid profileID = captureService_.resolveCaptureProfileID();
         captureService_.captureLayout(layoutName_.toStdString(), SavedLayoutKind::appSpecific, profileID);
-    } catch (...) {
-        return;
+    } catch (const std::exception& error) {
+        return saveFailureText(error);
     }
     if (onSaved_)
         onSaved_();
+    return std::nullopt;
 }
 
 void CaptureSettingsView::redrawSheet() {

@@ -17,7 +17,8 @@ class ProfileStore;
 
 // The layouts pane's "Save Layout" block: a button that opens a sheet where the windows on screen
 // are saved under a name as a layout of the current display setup. The sheet state (shown, the typed
-// name) lives as long as this view; only "Cancel" and saving clear the name.
+// name) lives as long as this view; only "Cancel" and saving clear the name. A save that fails keeps
+// the sheet open with the name and shows why in the sheet's error line.
 class CaptureSettingsView : public QWidget {
 public:
     // `currentProfileID`: the profile matched for the displays now, for the duplicate warning.
@@ -39,9 +40,9 @@ public:
     std::vector<std::string> existingLayoutNames() const;
     // The typed name, trimmed and lower-cased, equals a lower-cased existing name.
     bool isDuplicateName() const;
-    // Resolves (or creates) the profile and captures the typed name as an app-aware layout. Any
-    // failure ends it silently, without onSaved.
-    void saveLayout();
+    // Resolves (or creates) the profile and captures the typed name as an app-aware layout. A
+    // failure gives its text (saveFailureText) and skips onSaved; absent when the layout was saved.
+    std::optional<std::string> saveLayout();
 
     CaptureSheet& sheet() const { return *sheet_; }
 

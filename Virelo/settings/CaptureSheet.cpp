@@ -32,6 +32,8 @@ CaptureSheet::CaptureSheet(QWidget* parent) : QDialog(parent) {
     replacesLabel_ = caption(QStringLiteral("Replaces existing layout"));
     replacesLabel_->setObjectName(QStringLiteral("replacesExistingLabel"));
     column->addWidget(replacesLabel_);
+    errorLine_ = settingsText::errorLine(this);
+    column->addWidget(errorLine_);
 
     auto* buttons = new QHBoxLayout;
     cancelButton_ = new QPushButton(QStringLiteral("Cancel"), this);
@@ -48,13 +50,23 @@ CaptureSheet::CaptureSheet(QWidget* parent) : QDialog(parent) {
     showName(false, true);
 }
 
+void CaptureSheet::showError(const std::optional<QString>& text) {
+    settingsText::setErrorText(*errorLine_, text);
+    fitHeight();
+}
+
+// The width is fixed; the height follows the warning and error lines, wrapped at that width.
+void CaptureSheet::fitHeight() {
+    const int wrapped = hasHeightForWidth() ? heightForWidth(width()) : -1;
+    setFixedHeight(wrapped > 0 ? wrapped : sizeHint().height());
+}
+
 void CaptureSheet::showName(bool isDuplicate, bool isBlank) {
     replacesLabel_->setVisible(isDuplicate);
     saveButton_->setText(isDuplicate ? QStringLiteral("Update Layout") : QStringLiteral("Save Layout"));
     makeProminent(*saveButton_, isDuplicate ? style::orange() : QColor());
     saveButton_->setEnabled(!isBlank);
-    // The width is fixed; the height follows the warning line.
-    setFixedHeight(sizeHint().height());
+    fitHeight();
 }
 
 } // namespace virelo

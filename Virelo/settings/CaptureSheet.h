@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -22,10 +24,16 @@ public:
     // The title, tint and warning of a name that replaces a saved layout, or of a new one; the save
     // button is enabled only for a name that is not blank.
     void showName(bool isDuplicate, bool isBlank);
+    // Why the last save failed, in the error line above the buttons; absent hides the line.
+    void showError(const std::optional<QString>& text);
+    const QLabel& errorLine() const { return *errorLine_; }
 
 private:
+    void fitHeight();
+
     QLineEdit* nameField_;
     QLabel* replacesLabel_;
+    QLabel* errorLine_;
     QPushButton* cancelButton_;
     QPushButton* saveButton_;
 };

@@ -15,6 +15,21 @@ QLabel* label(const QString& text, FontRole role, QFont::Weight weight, Tone ton
     return result;
 }
 
+QLabel* errorLine(QWidget* parent) {
+    QLabel* line = label(QString(), FontRole::caption, QFont::Normal, Tone::primary, parent);
+    line->setObjectName(QStringLiteral("errorMessage"));
+    style::setTint(*line, style::red());
+    line->hide();
+    return line;
+}
+
+void setErrorText(QLabel& line, const std::optional<QString>& text) {
+    QString shown = text.value_or(QString());
+    shown.replace(QLatin1Char('/'), QStringLiteral("/\u200B")); // a zero-width break after each slash
+    line.setText(shown);
+    line.setVisible(text.has_value());
+}
+
 QLabel* singleLine(const QString& text, FontRole role, QFont::Weight weight, Tone tone, QWidget* parent) {
     QLabel* result = label(text, role, weight, tone, parent);
     result->setWordWrap(false);

@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QString>
+#include <optional>
 #include <string_view>
 
 namespace virelo::settingsText {
@@ -22,6 +23,12 @@ QLabel* singleLine(const QString& text, FontRole role, QFont::Weight weight = QF
 QLabel* monospacedCaption(const QString& text, bool selectable, QWidget* parent = nullptr);
 
 QString qs(std::string_view text);
+
+// A form's error line: a wrapping red caption, hidden while it has no text.
+QLabel* errorLine(QWidget* parent = nullptr);
+// Shows the text in an error line, or hides the line for an absent one. Long paths wrap at their
+// slashes instead of widening the form.
+void setErrorText(QLabel& line, const std::optional<QString>& text);
 
 // One line that ends in an ellipsis when it does not fit; fullText() keeps the whole text.
 class ElidedLabel : public QLabel {

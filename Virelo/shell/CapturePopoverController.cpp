@@ -3,6 +3,7 @@
 #include "Virelo/data/CurrentProfileViewModel.h"
 #include "Virelo/data/ProfileListViewModel.h"
 #include "Virelo/data/ProfileStore.h"
+#include "Virelo/engine/SaveFailureText.h"
 #include "Virelo/shell/SaveLayoutPopoverView.h"
 
 #include <QCursor>
@@ -14,6 +15,19 @@
 #include <algorithm>
 
 namespace virelo {
+
+namespace {
+
+// The form never gets cut: it grows the popover past its usual height when it needs to, as its
+// wrapped lines ask at its fixed width.
+void fitToForm(QWidget& popover, const QWidget& form) {
+    const int formHeight =
+        form.hasHeightForWidth() ? form.heightForWidth(form.width()) : form.sizeHint().height();
+    popover.setFixedSize(CapturePopoverController::popoverSize.width(),
+                         std::max(CapturePopoverController::popoverSize.height(), formHeight));
+}
+
+} // namespace
 
 void CapturePopoverController::DeleteLater::operator()(QWidget* widget) const {
     widget->hide();
@@ -54,15 +68,16 @@ void CapturePopoverController::toggleSavePopover(const QRect& anchor) {
     auto* view = new SaveLayoutPopoverView(
         existingNames,
         [this, id](const QString& name) {
-            saveLayout(name, id);
-            closePopover();
+            if (std::optional<std::string> failure = saveLayout(name, id))
+                showSaveFailure(QString::fromStdString(*failure));
+            else
+                closePopover();
         },
         [this] { closePopover(); }, popover.get());
     auto* layout = new QVBoxLayout(popover.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view, 0, Qt::AlignCenter);
-    // The form never gets cut: it grows the popover past its usual height when it needs to.
-    popover->setFixedSize(popoverSize.width(), std::max(popoverSize.height(), view->sizeHint().height()));
+    fitToForm(*popover, *view);
 
     const QPoint cursor = QCursor::pos();
     QScreen* screen = QGuiApplication::screenAt(anchor.isEmpty() ? cursor : anchor.center());
@@ -89,17 +104,34 @@ std::optional<Uuid> CapturePopoverController::resolveCurrentProfileID() {
     return id;
 }
 
-void CapturePopoverController::saveLayout(const QString& name, const Uuid& profileID) {
+std::optional<std::string> CapturePopoverController::saveLayout(const QString& name, const Uuid& profileID) {
     try {
         captureService_.captureLayout(name.toStdString(), SavedLayoutKind::appSpecific, profileID);
-    } catch (const std::exception&) {
-        return;
+    } catch (const std::exception& error) {
+        return saveFailureText(error);
     }
     profileListViewModel_.reload();
+    return std::nullopt;
 }
 
 void CapturePopoverController::updateLayout(const QString& name, const Uuid& profileID) {
     saveLayout(name, profileID);
+}
+
+void CapturePopoverController::showSaveFailure(const QString& text) {
+    if (!popover_)
+        return;
+    auto* view = popover_->findChild<SaveLayoutPopoverView*>();
+    if (!view)
+        return;
+    view->setErrorMessage(text);
+    const QPoint topLeft = popover_->pos();
+    const int heightBefore = popover_->height();
+    fitToForm(*popover_, *view);
+    // A popover above a bottom tray grows upwards, so it keeps touching the tray.
+    if (const QScreen* screen = popover_->screen();
+        screen && topLeft.y() > screen->availableGeometry().center().y())
+        popover_->move(topLeft.x(), topLeft.y() - (popover_->height() - heightBefore));
 }
 
 QPoint CapturePopoverController::popoverPosition(const QRect& anchor, const QSize& size,

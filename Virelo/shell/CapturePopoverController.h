@@ -9,6 +9,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <string>
 
 class QWidget;
 
@@ -19,7 +20,8 @@ class ProfileListViewModel;
 class ProfileStore;
 
 // Opens the save-layout popover under the tray icon and runs its saves; also re-captures a layout
-// for the menu's quick update. Every capture it makes is app-specific. Main thread only.
+// for the menu's quick update. Every capture it makes is app-specific. A save that fails leaves the
+// popover open with the failure's text in its error line. Main thread only.
 class CapturePopoverController {
 public:
     static constexpr QSize popoverSize{300, 200};
@@ -40,8 +42,9 @@ public:
     // The matched profile, else a new one named after the displays; absent when that fails, and
     // then nothing is refreshed.
     std::optional<Uuid> resolveCurrentProfileID();
-    // Capture failures are dropped.
-    void saveLayout(const QString& name, const Uuid& profileID);
+    // Returns the failure's text (saveFailureText); absent when the layout was saved.
+    std::optional<std::string> saveLayout(const QString& name, const Uuid& profileID);
+    // The menu's quick update; a failure is dropped.
     void updateLayout(const QString& name, const Uuid& profileID);
 
     const CaptureService& captureService() const { return captureService_; }
@@ -56,6 +59,8 @@ public:
 
 private:
     void closePopover();
+    // Keeps the popover open with the failure in the form's error line.
+    void showSaveFailure(const QString& text);
 
     struct DeleteLater {
         void operator()(QWidget* widget) const;

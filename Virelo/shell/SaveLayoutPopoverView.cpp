@@ -1,6 +1,7 @@
 #include "Virelo/shell/SaveLayoutPopoverView.h"
 
 #include "Virelo/settings/ProminentButton.h"
+#include "Virelo/settings/SettingsText.h"
 #include "Virelo/ui/Style.h"
 
 #include <QHBoxLayout>
@@ -55,9 +56,7 @@ SaveLayoutPopoverView::SaveLayoutPopoverView(QStringList existingNames,
     style::setSecondary(*duplicateHint_);
     stack->addWidget(duplicateHint_);
 
-    errorLabel_ = captionLabel(QString(), this);
-    errorLabel_->setObjectName("errorMessage");
-    style::setTint(*errorLabel_, style::red());
+    errorLabel_ = settingsText::errorLine(this);
     stack->addWidget(errorLabel_);
 
     auto* row = new QHBoxLayout;
@@ -78,6 +77,7 @@ SaveLayoutPopoverView::SaveLayoutPopoverView(QStringList existingNames,
 
     connect(nameField_, &QLineEdit::textChanged, this, [this](const QString& text) {
         layoutName_ = text;
+        errorMessage_.reset();
         redraw();
     });
     connect(cancel, &QPushButton::clicked, this, [this] {
@@ -104,6 +104,11 @@ void SaveLayoutPopoverView::save() {
         onSave_(layoutName_);
 }
 
+void SaveLayoutPopoverView::setErrorMessage(std::optional<QString> message) {
+    errorMessage_ = std::move(message);
+    redraw();
+}
+
 // The field and Cancel let Return pass up to the form, which makes it the default action.
 void SaveLayoutPopoverView::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -117,8 +122,7 @@ void SaveLayoutPopoverView::keyPressEvent(QKeyEvent* event) {
 void SaveLayoutPopoverView::redraw() {
     const bool duplicate = isDuplicateName();
     duplicateHint_->setVisible(duplicate);
-    errorLabel_->setVisible(errorMessage_.has_value());
-    errorLabel_->setText(errorMessage_.value_or(QString()));
+    settingsText::setErrorText(*errorLabel_, errorMessage_);
     saveButton_->setText(duplicate ? "Update Layout" : "Save Layout");
     makeProminent(*saveButton_, duplicate ? style::orange() : style::accent());
     saveButton_->setEnabled(!layoutName_.trimmed().isEmpty());

@@ -31,6 +31,8 @@ public:
     bool isDuplicateName() const;
     // Calls onSave with the name exactly as typed; does nothing while the trimmed name is empty.
     void save();
+    // The error line under the form: why the last save failed. Typing clears it.
+    void setErrorMessage(std::optional<QString> message);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -39,7 +41,7 @@ private:
     void redraw();
 
     QString layoutName_;
-    std::optional<QString> errorMessage_; // no flow of the popover sets it
+    std::optional<QString> errorMessage_;
     QStringList existingNames_;
     std::function<void(const QString&)> onSave_;
     std::function<void()> onCancel_;

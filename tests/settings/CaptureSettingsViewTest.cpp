@@ -3,11 +3,15 @@
 #include "Virelo/settings/CaptureSheet.h"
 #include "Virelo/ui/Style.h"
 #include "tests/settings/LayoutsPaneFixture.h"
+#include "tests/support/SmallTmpfs.h"
+#include "tests/support/ui/Snapshot.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 using namespace virelo;
+using virelo::testing::TemporaryFolder;
 
 namespace {
 
@@ -88,19 +92,69 @@ TEST_F(CaptureSettingsViewTest, WithoutACurrentProfileNothingIsADuplicateAndSavi
     EXPECT_EQ(layoutNames(profileStore, profiles[1].id), std::vector<std::string>{"Work"});
 }
 
-TEST_F(CaptureSettingsViewTest, ARejectedCaptureClosesTheSheetSilentlyAndAddsNothing) {
+TEST_F(CaptureSettingsViewTest, AFailedSaveKeepsTheSheetOpenWithTheNameAndSaysWhy) {
     Uuid desk = profile("Desk", here());
     auto view = makeView(desk);
     open(*view);
+    const QLabel& errorLine = view->sheet().errorLine();
+    EXPECT_FALSE(errorLine.isVisible());
+    const int usualHeight = view->sheet().height();
+
     const QString fiftyOne(51, QLatin1Char('n'));
     type(*view, fiftyOne);
-    EXPECT_EQ(view->layoutName(), fiftyOne);
     ASSERT_TRUE(view->sheet().saveButton().isEnabled());
     click(&view->sheet().saveButton());
-    EXPECT_FALSE(view->sheet().isVisible());
-    EXPECT_EQ(view->layoutName(), "");
+    EXPECT_TRUE(view->sheet().isVisible());
+    EXPECT_EQ(view->layoutName(), fiftyOne);
+    EXPECT_TRUE(errorLine.isVisible());
+    EXPECT_EQ(errorLine.text(), "The layout name is longer than 50 characters.");
+    EXPECT_GT(view->sheet().height(), usualHeight);
     EXPECT_EQ(saves, 0);
     EXPECT_TRUE(profileStore.loadLayouts().empty());
+
+    // A folder in place of layouts.json: the store's reason and the path, wrapped inside the sheet.
+    std::filesystem::create_directories(paths.layoutsFileURL() / "inside");
+    QTest::keyClick(&view->sheet().nameField(), Qt::Key_Backspace);
+    settle();
+    EXPECT_FALSE(errorLine.isVisible()); // typing clears it
+    click(&view->sheet().saveButton());
+    EXPECT_TRUE(view->sheet().isVisible());
+    QString shown = errorLine.text();
+    shown.remove(QChar(0x200B));
+    EXPECT_EQ(shown, "Cannot read: Is a directory [" +
+                         QString::fromStdString(paths.layoutsFileURL().string()) + "]");
+    EXPECT_LE(errorLine.width(), view->sheet().width());
+    EXPECT_LE(errorLine.geometry().bottom(), view->sheet().height());
+    virelo::testing::saveSnapshot(view->sheet(), "capture-sheet-save-failed");
+
+    // Saved at last: the sheet goes, and opens again without the old error.
+    std::filesystem::remove_all(paths.layoutsFileURL());
+    click(&view->sheet().saveButton());
+    EXPECT_FALSE(view->sheet().isVisible());
+    EXPECT_EQ(saves, 1);
+    open(*view);
+    EXPECT_FALSE(errorLine.isVisible());
+}
+
+TEST_F(CaptureSettingsViewTest, ASaveOnAFullDiskSaysSoAndKeepsTheFiles) {
+    auto disk = virelo::testing::SmallTmpfs::mount(paths.rootURL(), 256 * 1024);
+    if (!disk)
+        GTEST_SKIP() << "cannot mount a file system here";
+    Uuid desk = profile("Desk", here());
+    const std::string profiles = TemporaryFolder::read(paths.profilesFileURL());
+    auto view = makeView(desk);
+    open(*view);
+    type(*view, "Evening");
+    disk->fill();
+    click(&view->sheet().saveButton());
+    EXPECT_TRUE(view->sheet().isVisible());
+    EXPECT_TRUE(view->sheet().errorLine().text().contains("No space left on device"))
+        << view->sheet().errorLine().text().toStdString();
+    EXPECT_EQ(view->layoutName(), "Evening");
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(TemporaryFolder::read(paths.profilesFileURL()), profiles);
+    EXPECT_EQ(TemporaryFolder::listing(paths.rootURL()),
+              (std::vector<std::string>{"filler", "profiles.json"}));
 }
 
 TEST_F(CaptureSettingsViewTest, CancelClearsTheNameAndClosingAnyOtherWayKeepsIt) {

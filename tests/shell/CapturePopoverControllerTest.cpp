@@ -2,8 +2,10 @@
 
 #include "Virelo/shell/SaveLayoutPopoverView.h"
 #include "tests/shell/ShellScenario.h"
+#include "tests/support/SmallTmpfs.h"
 #include "tests/support/ui/Snapshot.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -91,11 +93,53 @@ TEST_F(CapturePopoverControllerTest, SameNameInOtherCaseUpdatesTheLayoutInPlace)
     EXPECT_EQ(layouts[0].kind, SavedLayoutKind::appSpecific);
 }
 
-TEST_F(CapturePopoverControllerTest, RejectedNameClosesThePopoverAndSavesNothing) {
+TEST_F(CapturePopoverControllerTest, AFailedSaveKeepsThePopoverOpenAndSaysWhy) {
     s.popoverController.toggleSavePopover(trayIcon);
+    const int usualHeight = s.popoverController.popover()->height();
     typeAndReturn(QString(51, 'x'));
-    EXPECT_FALSE(s.popoverController.popover()->isVisible());
+    ASSERT_TRUE(s.popoverController.popover()->isVisible());
+    EXPECT_EQ(view()->errorMessage(), "The layout name is longer than 50 characters.");
+    auto* errorLine = view()->findChild<QLabel*>("errorMessage");
+    ASSERT_NE(errorLine, nullptr);
+    EXPECT_TRUE(errorLine->isVisible());
+    EXPECT_EQ(errorLine->text(), "The layout name is longer than 50 characters.");
+    EXPECT_GE(s.popoverController.popover()->height(), usualHeight);
     EXPECT_TRUE(layoutNames().empty());
+
+    // A folder in place of layouts.json: the store's reason, with the path, wrapping inside the form.
+    std::filesystem::create_directories(s.paths.layoutsFileURL() / "inside");
+    QTest::keyClick(view()->findChild<QLineEdit*>("layoutNameField"), Qt::Key_Backspace); // 50 characters
+    EXPECT_EQ(view()->errorMessage(), std::nullopt);                                      // typing clears it
+    QTest::keyClick(view()->findChild<QLineEdit*>("layoutNameField"), Qt::Key_Return);
+    ASSERT_TRUE(s.popoverController.popover()->isVisible());
+    EXPECT_EQ(view()->errorMessage(), "Cannot read: Is a directory [" +
+                                          QString::fromStdString(s.paths.layoutsFileURL().string()) + "]");
+    EXPECT_LE(errorLine->width(), SaveLayoutPopoverView::contentWidth);
+    EXPECT_GE(s.popoverController.popover()->height(), view()->height());
+    virelo::testing::saveSnapshot(*s.popoverController.popover(), "popover-save-failed");
+
+    std::filesystem::remove_all(s.paths.layoutsFileURL());
+    QTest::keyClick(view()->findChild<QLineEdit*>("layoutNameField"), Qt::Key_Return);
+    EXPECT_FALSE(s.popoverController.popover()->isVisible());
+    EXPECT_EQ(layoutNames(), std::vector<std::string>{std::string(50, 'x')});
+}
+
+TEST_F(CapturePopoverControllerTest, ASaveOnAFullDiskSaysSoAndKeepsTheFiles) {
+    auto disk = virelo::testing::SmallTmpfs::mount(s.paths.rootURL(), 256 * 1024);
+    if (!disk)
+        GTEST_SKIP() << "cannot mount a file system here";
+    s.popoverController.toggleSavePopover(trayIcon); // the profile still fits
+    const std::string profiles = virelo::testing::TemporaryFolder::read(s.paths.profilesFileURL());
+    disk->fill();
+    typeAndReturn("Desk");
+    ASSERT_TRUE(s.popoverController.popover()->isVisible());
+    ASSERT_TRUE(view()->errorMessage());
+    EXPECT_TRUE(view()->errorMessage()->contains("No space left on device"))
+        << view()->errorMessage()->toStdString();
+    EXPECT_FALSE(std::filesystem::exists(s.paths.layoutsFileURL()));
+    EXPECT_EQ(virelo::testing::TemporaryFolder::read(s.paths.profilesFileURL()), profiles);
+    EXPECT_EQ(virelo::testing::TemporaryFolder::listing(s.paths.rootURL()),
+              (std::vector<std::string>{"filler", "profiles.json"}));
 }
 
 TEST_F(CapturePopoverControllerTest, UnreadableProfilesShowNoPopover) {
