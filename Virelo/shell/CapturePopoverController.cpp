@@ -47,14 +47,16 @@ void CapturePopoverController::toggleSavePopover(const QRect& anchor) {
         closePopover();
         return;
     }
-    const std::optional<Uuid> profileID = resolveCurrentProfileID();
-    if (!profileID)
-        return;
+    // Without a profile the form still opens and says why: a silent click would look like a dead
+    // menu item. Each save then tries again.
+    std::string resolveFailure;
+    const std::optional<Uuid> profileID = resolveProfile(&resolveFailure);
 
     QStringList existingNames;
     try {
-        for (const SavedLayout& layout : profileStore_.layouts(*profileID))
-            existingNames.push_back(QString::fromStdString(layout.name));
+        if (profileID)
+            for (const SavedLayout& layout : profileStore_.layouts(*profileID))
+                existingNames.push_back(QString::fromStdString(layout.name));
     } catch (const std::exception&) {
         existingNames.clear();
     }
@@ -64,16 +66,20 @@ void CapturePopoverController::toggleSavePopover(const QRect& anchor) {
     std::unique_ptr<QWidget, DeleteLater> popover(frame);
     popover->setObjectName("saveLayoutPopover");
     popover->setAttribute(Qt::WA_DeleteOnClose, false);
-    const Uuid id = *profileID;
     auto* view = new SaveLayoutPopoverView(
         existingNames,
-        [this, id](const QString& name) {
-            if (std::optional<std::string> failure = saveLayout(name, id))
-                showSaveFailure(QString::fromStdString(*failure));
+        [this, profileID](const QString& name) {
+            std::string failure;
+            const std::optional<Uuid> id = profileID ? profileID : resolveProfile(&failure);
+            const std::optional<std::string> saveFailure = id ? saveLayout(name, *id) : failure;
+            if (saveFailure)
+                showSaveFailure(QString::fromStdString(*saveFailure));
             else
                 closePopover();
         },
         [this] { closePopover(); }, popover.get());
+    if (!profileID)
+        view->setErrorMessage(QString::fromStdString(resolveFailure));
     auto* layout = new QVBoxLayout(popover.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view, 0, Qt::AlignCenter);
@@ -93,10 +99,16 @@ void CapturePopoverController::toggleSavePopover(const QRect& anchor) {
 }
 
 std::optional<Uuid> CapturePopoverController::resolveCurrentProfileID() {
+    return resolveProfile(nullptr);
+}
+
+std::optional<Uuid> CapturePopoverController::resolveProfile(std::string* failure) {
     Uuid id;
     try {
         id = captureService_.resolveCaptureProfileID();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        if (failure)
+            *failure = saveFailureText(error);
         return std::nullopt;
     }
     currentProfileViewModel_.refresh();

@@ -35,7 +35,8 @@ public:
     CapturePopoverController& operator=(const CapturePopoverController&) = delete;
 
     // Closes the popover when it is open; otherwise resolves (or creates) the profile of the
-    // displays connected now and shows a fresh form for it. anchor: the tray icon's global
+    // displays connected now and shows a fresh form for it. When that fails the form opens with
+    // the reason in its error line, and each save tries again. anchor: the tray icon's global
     // geometry, empty when the tray host gives none.
     void toggleSavePopover(const QRect& anchor);
 
@@ -58,6 +59,8 @@ public:
                                   const QPoint& cursor);
 
 private:
+    // As resolveCurrentProfileID; a failure's text goes to `failure` when given.
+    std::optional<Uuid> resolveProfile(std::string* failure);
     void closePopover();
     // Keeps the popover open with the failure in the form's error line.
     void showSaveFailure(const QString& text);

@@ -142,11 +142,25 @@ TEST_F(CapturePopoverControllerTest, ASaveOnAFullDiskSaysSoAndKeepsTheFiles) {
               (std::vector<std::string>{"filler", "profiles.json"}));
 }
 
-TEST_F(CapturePopoverControllerTest, UnreadableProfilesShowNoPopover) {
+TEST_F(CapturePopoverControllerTest, UnreadableProfilesOpenThePopoverWithTheReasonAndEachSaveTriesAgain) {
     virelo::testing::TemporaryFolder::write(s.paths.profilesFileURL(), "{ not json");
-    s.popoverController.toggleSavePopover(trayIcon);
-    EXPECT_EQ(s.popoverController.popover(), nullptr);
     EXPECT_EQ(s.popoverController.resolveCurrentProfileID(), std::nullopt);
+    s.popoverController.toggleSavePopover(trayIcon);
+    ASSERT_NE(view(), nullptr);
+    EXPECT_TRUE(s.popoverController.popover()->isVisible());
+    ASSERT_TRUE(view()->errorMessage());
+    EXPECT_TRUE(view()->errorMessage()->startsWith("A data file cannot be read: "))
+        << view()->errorMessage()->toStdString();
+
+    typeAndReturn("Desk");
+    EXPECT_TRUE(s.popoverController.popover()->isVisible());
+    EXPECT_TRUE(view()->errorMessage());
+    EXPECT_TRUE(layoutNames().empty());
+
+    std::filesystem::remove(s.paths.profilesFileURL());
+    QTest::keyClick(view()->findChild<QLineEdit*>("layoutNameField"), Qt::Key_Return);
+    EXPECT_FALSE(s.popoverController.popover()->isVisible());
+    EXPECT_EQ(layoutNames(), std::vector<std::string>{"Desk"});
 }
 
 TEST_F(CapturePopoverControllerTest, UnreadableLayoutsStillLetTheSaveReplaceBySameName) {
