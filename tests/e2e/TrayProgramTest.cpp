@@ -54,6 +54,7 @@ protected:
         if (!trayHostRunning())
             GTEST_SKIP() << "needs a tray host: VIRELO_TRAY_HOST=tint2 scripts/test-desktop run ctest -L e2e";
         // Monitors without EDIDs look alike, and a layout could land on the other one.
+        keptEdids = std::make_unique<KeptEdids>(*script);
         left = script->outputNamed("DUMMY0");
         right = script->outputNamed("DUMMY1");
         script->setEdid(left, readHexFixture("dell-u2415.edid.hex"));
@@ -63,13 +64,6 @@ protected:
         // The one-time reset of a first start would remove the data prepared below.
         QtUserDefaults(home / "config" / "Virelo" / "UserDefaults.conf")
             .setIntegerForKey(AppDataResetCoordinator::resetVersionKey, Services::dataResetVersion);
-    }
-
-    void TearDown() override {
-        if (!script || !left)
-            return;
-        script->removeEdid(left);
-        script->removeEdid(right);
     }
 
     bool trayHostRunning() {
@@ -196,6 +190,7 @@ protected:
     TemporaryFolder home;
     std::vector<std::string> environment;
     std::unique_ptr<DesktopScript> script;
+    std::unique_ptr<KeptEdids> keptEdids;
     std::uint32_t left = 0, right = 0;
 };
 

@@ -34,6 +34,7 @@ TEST(X11ApplicationIdentity, WindowsOfTwoClassesInOneProcessAreTwoApplicationsTh
     PollEventLoop loop;
     DesktopScript script;
     // Monitors told apart by their EDIDs, as real ones are.
+    KeptEdids keptEdids(script);
     std::uint32_t left = script.outputNamed("DUMMY0"), right = script.outputNamed("DUMMY1");
     script.setEdid(left, readHexFixture("dell-u2415.edid.hex"));
     script.setEdid(right, readHexFixture("lg-1600x900.edid.hex"));
@@ -124,8 +125,6 @@ TEST(X11ApplicationIdentity, WindowsOfTwoClassesInOneProcessAreTwoApplicationsTh
 
     script.destroyWindow(mail);
     script.destroyWindow(chat);
-    script.removeEdid(left);
-    script.removeEdid(right);
 }
 
 } // namespace

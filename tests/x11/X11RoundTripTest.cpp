@@ -71,6 +71,7 @@ protected:
     void SetUp() override {
         VIRELO_REQUIRE_TEST_DESKTOP();
         script = std::make_unique<DesktopScript>();
+        keptEdids = std::make_unique<KeptEdids>(*script);
         left = script->outputNamed("DUMMY0");
         right = script->outputNamed("DUMMY1");
         script->setEdid(left, readHexFixture("dell-u2415.edid.hex"));
@@ -117,8 +118,7 @@ protected:
         if (!script)
             return;
         runProgram({"xrandr", "--output", "DUMMY1", "--mode", "1600x900", "--pos", "1920x0"});
-        script->removeEdid(left);
-        script->removeEdid(right);
+        keptEdids.reset();
     }
 
     // The program's services over the X11 platform; what X11 does not provide (defaults, the login
@@ -177,6 +177,7 @@ protected:
     AppSupportPaths paths{folder / "Virelo"};
     SimulatedDesktop rest;
     std::unique_ptr<DesktopScript> script;
+    std::unique_ptr<KeptEdids> keptEdids;
     std::uint32_t left = 0, right = 0;
     std::unique_ptr<X11Platform> platform;
     std::unique_ptr<Services> services;

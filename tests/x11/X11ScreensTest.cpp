@@ -5,8 +5,10 @@
 #include "support/TestDesktop.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string_view>
 
 using namespace virelo;
 using namespace virelo::testing;
@@ -19,6 +21,7 @@ protected:
     void SetUp() override {
         VIRELO_REQUIRE_TEST_DESKTOP();
         script = std::make_unique<DesktopScript>();
+        keptEdids = std::make_unique<KeptEdids>(*script);
         connection = std::make_unique<X11Connection>(loop);
         clientWindows = std::make_unique<X11ClientWindows>(*connection);
         screens = std::make_unique<X11Screens>(*connection, *clientWindows);
@@ -30,8 +33,7 @@ protected:
     void TearDown() override {
         if (!script)
             return;
-        script->removeEdid(left);
-        script->removeEdid(right);
+        keptEdids.reset();
         script->deleteProperty(script->root(), "RESOURCE_MANAGER");
         for (auto window : created)
             script->destroyWindow(window);
@@ -47,6 +49,7 @@ protected:
 
     PollEventLoop loop;
     std::unique_ptr<DesktopScript> script;
+    std::unique_ptr<KeptEdids> keptEdids;
     std::unique_ptr<X11Connection> connection;
     std::unique_ptr<X11ClientWindows> clientWindows;
     std::unique_ptr<X11Screens> screens;
@@ -84,7 +87,22 @@ TEST_F(X11ScreensTest, MonitorsWithEdidsGiveFramesDisplayNumbersAndHardware) {
     EXPECT_EQ(lg.pixelsHigh, 900u);
 }
 
+TEST_F(X11ScreensTest, TheTestDesktopsMonitorsComeWithEdidsOfTheirOwn) {
+    const char* edid = std::getenv("VIRELO_EDID");
+    if (edid && std::string_view(edid) == "none")
+        GTEST_SKIP() << "the desktop was started without EDIDs";
+    auto wide = screens->displayHardware(left);
+    auto slim = screens->displayHardware(right);
+    // "VRL", as the three letters of a manufacturer id pack into its two bytes.
+    EXPECT_EQ(wide.vendorNumber, 0x5A4Cu);
+    EXPECT_EQ(slim.vendorNumber, 0x5A4Cu);
+    EXPECT_NE(wide.modelNumber, slim.modelNumber);
+    EXPECT_NE(wide.serialNumber, 0u);
+    EXPECT_NE(wide.serialNumber, slim.serialNumber);
+}
+
 TEST_F(X11ScreensTest, WithoutEdidTheIdentityIsZeroAndAnUnknownNumberGivesNothing) {
+    script->removeEdid(left);
     auto hardware = screens->displayHardware(left);
     EXPECT_EQ(hardware.vendorNumber, 0u);
     EXPECT_EQ(hardware.modelNumber, 0u);

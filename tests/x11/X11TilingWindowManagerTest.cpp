@@ -32,6 +32,7 @@ protected:
         if (!manager || std::string_view(manager) != "i3")
             GTEST_SKIP() << "needs the test desktop with VIRELO_WM=i3";
         script = std::make_unique<DesktopScript>();
+        keptEdids = std::make_unique<KeptEdids>(*script);
         left = script->outputNamed("DUMMY0");
         right = script->outputNamed("DUMMY1");
         script->setEdid(left, readHexFixture("dell-u2415.edid.hex"));
@@ -46,12 +47,6 @@ protected:
         ASSERT_TRUE(waitUntil(loop, [&] { return secondWindow = script->clientWithPid(second->pid()); }));
         ASSERT_TRUE(script->waitUntilSettled(loop, {firstWindow, secondWindow}));
     }
-    void TearDown() override {
-        if (!script)
-            return;
-        script->removeEdid(left);
-        script->removeEdid(right);
-    }
 
     PollEventLoop loop;
     TemporaryFolder folder;
@@ -59,6 +54,7 @@ protected:
     ProfileStore profiles{paths};
     SettingsStore settings{paths};
     std::unique_ptr<DesktopScript> script;
+    std::unique_ptr<KeptEdids> keptEdids;
     std::uint32_t left = 0, right = 0;
     std::optional<ChildProcess> first, second;
     xcb_window_t firstWindow = 0, secondWindow = 0;

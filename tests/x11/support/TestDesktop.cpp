@@ -67,13 +67,16 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
 }
 } // namespace
 
-int runProgram(const std::vector<std::string>& argv) {
+int runProgram(const std::vector<std::string>& argv, double timeoutSeconds) {
     pid_t pid = spawn(argv);
     if (pid < 0)
         return -1;
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
+    if (!waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, timeoutSeconds)) {
+        ::kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
         return -1;
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -146,6 +149,17 @@ PrivateXServer::PrivateXServer()
     display_ = ":" + number;
 }
 
+void PrivateXServer::kill() {
+    server_.kill(9);
+    removeLeftovers();
+}
+
+void PrivateXServer::removeLeftovers() {
+    std::string number = display_.substr(1);
+    ::unlink(("/tmp/.X" + number + "-lock").c_str());
+    ::unlink(("/tmp/.X11-unix/X" + number).c_str());
+}
+
 DesktopScript::DesktopScript(const char* displayName) {
     connection_ = xcb_connect(displayName, nullptr);
     if (xcb_connection_has_error(connection_))
@@ -195,6 +209,31 @@ void DesktopScript::setEdid(std::uint32_t output, const std::vector<std::uint8_t
 void DesktopScript::removeEdid(std::uint32_t output) {
     xcb_randr_delete_output_property(connection_, output, atom("EDID"));
     sync();
+}
+
+std::vector<std::uint8_t> DesktopScript::edid(std::uint32_t output) {
+    auto reply = awaitReply(
+        connection_, xcb_randr_get_output_property_reply,
+        xcb_randr_get_output_property(connection_, output, atom("EDID"), XCB_ATOM_ANY, 0, 1024, 0, 0));
+    if (!reply || reply->format != 8)
+        return {};
+    const std::uint8_t* data = xcb_randr_get_output_property_data(reply.get());
+    return std::vector<std::uint8_t>(data, data + xcb_randr_get_output_property_data_length(reply.get()));
+}
+
+KeptEdids::KeptEdids(DesktopScript& script) : script_(script) {
+    for (const char* name : {"DUMMY0", "DUMMY1"})
+        if (std::uint32_t output = script_.outputNamed(name))
+            kept_.emplace_back(output, script_.edid(output));
+}
+
+KeptEdids::~KeptEdids() {
+    for (const auto& [output, edid] : kept_) {
+        if (edid.empty())
+            script_.removeEdid(output);
+        else
+            script_.setEdid(output, edid);
+    }
 }
 
 void DesktopScript::setProperty(xcb_window_t window, const std::string& property, xcb_atom_t type,

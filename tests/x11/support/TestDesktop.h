@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
@@ -27,8 +28,9 @@ bool onTestDesktop();
 bool waitUntil(PollEventLoop& loop, const std::function<bool()>& done, double timeoutSeconds = 10);
 bool waitUntil(const std::function<bool()>& done, double timeoutSeconds = 10);
 
-// Runs a program to its end; its exit status, or -1 when it could not run.
-int runProgram(const std::vector<std::string>& argv);
+// Runs a program to its end; its exit status, or -1 when it could not run or had to be killed after
+// timeoutSeconds (xdotool's --sync waits for ever for a move that a tiling window manager refuses).
+int runProgram(const std::vector<std::string>& argv, double timeoutSeconds = 20);
 
 // A child process that is ended (TERM, then KILL) and reaped when the object goes.
 class ChildProcess {
@@ -58,9 +60,12 @@ class PrivateXServer {
 public:
     PrivateXServer();
     const std::string& display() const { return display_; }
-    void kill() { server_.kill(9); }
+    // At once, as a crash ends it: it leaves its lock file and socket, which are removed here.
+    void kill();
 
 private:
+    void removeLeftovers();
+
     ChildProcess server_;
     std::string display_;
 };
@@ -82,6 +87,8 @@ public:
     std::uint32_t outputNamed(const std::string& name);
     void setEdid(std::uint32_t output, const std::vector<std::uint8_t>& edid);
     void removeEdid(std::uint32_t output);
+    // Empty when the output has none.
+    std::vector<std::uint8_t> edid(std::uint32_t output);
 
     void setProperty(xcb_window_t window, const std::string& property, xcb_atom_t type, std::uint8_t format,
                      const void* data, std::uint32_t count);
@@ -111,6 +118,21 @@ public:
 private:
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = 0;
+};
+
+// The test desktop's monitors come with EDIDs of their own (none with VIRELO_EDID=none). A test that
+// changes them holds one of these: the EDIDs of DUMMY0 and DUMMY1 as they were when it was made are
+// put back when it goes, whatever the test did or however it ended.
+class KeptEdids {
+public:
+    explicit KeptEdids(DesktopScript& script);
+    ~KeptEdids();
+    KeptEdids(const KeptEdids&) = delete;
+    KeptEdids& operator=(const KeptEdids&) = delete;
+
+private:
+    DesktopScript& script_;
+    std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> kept_;
 };
 
 // Reads a fixture of hex bytes (white space between them) from the tests' data folder.
