@@ -28,6 +28,9 @@ inline const NotificationName applicationDidBecomeActive{NotificationCenterKind:
                                                          "applicationDidBecomeActive"};
 // The machine woke from sleep.
 inline const NotificationName didWake{NotificationCenterKind::workspace, "didWake"};
+// Whether this process may read and move windows may have changed (a window manager came or went).
+inline const NotificationName accessibilityTrustChanged{NotificationCenterKind::distributed,
+                                                        "accessibilityTrustChanged"};
 // The session's screen was unlocked.
 inline const NotificationName screenIsUnlocked{NotificationCenterKind::distributed,
                                                "com.apple.screenIsUnlocked"};

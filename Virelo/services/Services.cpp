@@ -97,6 +97,9 @@ void Services::installObservers() {
           &notifications::applicationDidBecomeActive})
         observers_.push_back(
             platform_.notifications.addObserver(*name, platform_.loop, [this] { refreshState(); }));
+    observers_.push_back(
+        platform_.notifications.addObserver(notifications::accessibilityTrustChanged, platform_.loop,
+                                            [this] { permissionStatusViewModel_.refresh(); }));
 }
 
 void Services::refreshState() {

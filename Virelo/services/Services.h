@@ -114,7 +114,7 @@ private:
     AutoRestoreCoordinator autoRestoreCoordinator_;
     LaunchAtLoginService launchAtLoginService_;
 
-    // Display change, wake, unlock and activation; empty until finishLaunching().
+    // Display change, wake, unlock, activation and a change of trust; empty until finishLaunching().
     std::vector<NotificationObserverToken> observers_;
     Subscription permissionSubscription_;
 };

@@ -129,6 +129,25 @@ TEST_F(ServicesTest, EachSystemEventRefreshesThePermissionAndTheCurrentSetupOnce
     EXPECT_TRUE(feedback.empty()) << "an observer restores nothing";
 }
 
+TEST_F(ServicesTest, AChangeOfTrustRefreshesOnlyThePermissionAndStartsWhatItGates) {
+    desktop.setProcessTrusted(false);
+    launch();
+    ASSERT_FALSE(keyMonitoring());
+    int setupRefreshes = 0;
+    Subscription counting = services->currentProfileViewModel().matchExplanation().subscribe(
+        [&](const std::optional<std::string>&) { ++setupRefreshes; });
+    loop.runPending();
+    setupRefreshes = 0;
+
+    desktop.setProcessTrusted(true);
+    desktop.postNotification(notifications::accessibilityTrustChanged);
+    loop.runPending();
+    EXPECT_EQ(services->permissionStatusViewModel().state(), AccessibilityPermissionState::granted);
+    EXPECT_TRUE(keyMonitoring());
+    EXPECT_TRUE(automaticRestoreStarted());
+    EXPECT_EQ(setupRefreshes, 0);
+}
+
 TEST_F(ServicesTest, LaunchReconcilesTheStoredWishWithTheLoginItemWithoutEverUnregistering) {
     struct Case {
         const char* name;

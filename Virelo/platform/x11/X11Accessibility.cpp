@@ -60,13 +60,25 @@ bool X11Accessibility::windowManagerSupports(std::string_view hint, bool now) co
     xcb_atom_t wanted = x.atom(hint);
     if (std::find(hints.begin(), hints.end(), wanted) == hints.end())
         return false;
-    if (!now)
-        return true;
+    return !now || isLiveCheckWindow(manager[0]);
+}
+
+bool X11Accessibility::windowManagerIsAlive() const {
+    const X11Connection& x = connection_;
+    auto manager = PropertyRequest(x, x.root(), x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1)
+                       .get()
+                       .cardinals();
+    x.scheduleDispatch();
+    return !manager.empty() && manager[0] != XCB_WINDOW_NONE && isLiveCheckWindow(manager[0]);
+}
+
+bool X11Accessibility::isLiveCheckWindow(xcb_window_t window) const {
     // A window manager that died leaves its root properties behind; its check window goes with it.
-    auto self = PropertyRequest(x, manager[0], x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1)
-                    .get()
-                    .cardinals();
-    return !self.empty() && self[0] == manager[0];
+    const X11Connection& x = connection_;
+    auto self =
+        PropertyRequest(x, window, x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1).get().cardinals();
+    x.scheduleDispatch();
+    return !self.empty() && self[0] == window;
 }
 
 bool X11Accessibility::isProcessTrusted() {
@@ -117,6 +129,9 @@ AXCopyResult X11Accessibility::copyAttributeValue(const AXElement& element, std:
 AXCopyResult X11Accessibility::readSystemWide(std::string_view attribute) {
     if (attribute != axattr::focusedApplication)
         return {AXError::attributeUnsupported, std::nullopt};
+    // Focus is the window manager's to give: what a dead one left on the root is no focus.
+    if (!windowManagerIsAlive())
+        return {AXError::noValue, std::nullopt};
     auto active = activeWindow();
     if (!active)
         return {AXError::noValue, std::nullopt};

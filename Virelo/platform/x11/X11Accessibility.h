@@ -50,6 +50,9 @@ private:
     AXError move(const ClientWindow& window, std::optional<AXPoint> origin, std::optional<AXSize> size);
     // now: ask the server this instant (the trust check), else as known in this burst (moves).
     bool windowManagerSupports(std::string_view hint, bool now) const;
+    // A window manager runs now: the root names a check window that names itself.
+    bool windowManagerIsAlive() const;
+    bool isLiveCheckWindow(xcb_window_t window) const;
     std::optional<std::uint32_t> activeWindow() const;
 
     const X11Connection& connection_;

@@ -4,12 +4,16 @@
 #include "Virelo/platform/NotificationCenter.h"
 #include "Virelo/platform/NotificationObservers.h"
 
+#include <xcb/xcb.h>
+
 namespace virelo {
 
 class X11Connection;
 
 // The notifications the X server can tell: screenParametersChanged, after RandR screen, CRTC and
-// output changes (the monitors, their modes, positions and the primary one). A burst of server
+// output changes (the monitors, their modes, positions and the primary one); accessibilityTrustChanged,
+// when a window manager announces itself (_NET_SUPPORTING_WM_CHECK, _NET_SUPPORTED on the root) and
+// when its check window is destroyed, as it is when the window manager dies. A burst of server
 // events (one xrandr call makes several) reaches each observer as one delivery. Observers of other
 // notifications are kept but never called: wake, unlock and activation come from elsewhere.
 class X11NotificationCenter final : public NotificationCenter {
@@ -23,11 +27,17 @@ public:
 private:
     void listen();
     void screenParametersChanged();
+    void watchWindowManager();
+    // Hears the destruction of the check window the root names now.
+    void followCheckWindow();
 
     X11Connection& connection_;
     bool listening_ = false;
     NotificationObservers observers_;
     Subscription events_;
+    bool watchingWindowManager_ = false;
+    xcb_window_t checkWindow_ = 0;
+    Subscription windowManagerEvents_;
 };
 
 } // namespace virelo
