@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Virelo/engine/WindowListProviding.h"
+#include "Virelo/platform/KeyPositions.h"
 #include "Virelo/platform/LoginItems.h"
 #include "Virelo/platform/ProcessInfo.h"
 #include "Virelo/platform/Workspace.h"
@@ -22,6 +23,8 @@ struct SettingsPlatform {
     const WindowListProviding* windowListProvider = nullptr;
     // "Open Accessibility Settings".
     std::function<void()> openAccessibilitySettings;
+    // The keymap the shortcut recorders translate through; the system's default one without it.
+    KeyPositions* keyPositions = nullptr;
 };
 
 } // namespace virelo

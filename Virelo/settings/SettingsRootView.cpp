@@ -315,7 +315,8 @@ QWidget* SettingsRootView::makePaneContent() {
         if (!d.shortcutManager || !d.profileListViewModel)
             return nullptr;
         return new ShortcutSettingsView(*d.shortcutManager, *d.profileListViewModel,
-                                        shortcutsPaneProfileStore(), d.currentProfileViewModel, false);
+                                        shortcutsPaneProfileStore(), d.currentProfileViewModel, false,
+                                        nullptr, platform_.keyPositions);
     case SettingsPane::apps:
         if (!d.settingsStore)
             return nullptr;

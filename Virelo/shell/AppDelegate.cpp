@@ -64,7 +64,8 @@ struct AppDelegate::RealPlatform {
     X11Platform x11{loop, RunningApplication{processInfo.processIdentifier(), processInfo.bundleIdentifier(),
                                              std::string("Virelo")}};
     std::unique_ptr<QtNotificationCenter> session = QtNotificationCenter::forThisSession();
-    QtKeyEventMonitors applicationKeys;
+    // The program's key presses are named through the server's keymap, as the system-wide ones are.
+    QtKeyEventMonitors applicationKeys{&x11.keyPositions()};
     QtUserDefaults userDefaults{QtUserDefaults::standardFile()};
     XdgLoginItems loginItems = XdgLoginItems::standard(processInfo);
     QtLinkOpener linkOpener;
@@ -99,6 +100,7 @@ struct AppDelegate::RealPlatform {
                         linkOpener.openLink(*link);
                 },
             .loadImage = {},
+            .keyPositions = &x11.keyPositions(),
         };
     }
 };
@@ -170,6 +172,7 @@ void AppDelegate::applicationDidFinishLaunching() {
             .loginItems = &s.platform().loginItems,
             .windowListProvider = windowListProvider_.get(),
             .openAccessibilitySettings = shell_.openAccessibilitySettings,
+            .keyPositions = shell_.keyPositions,
         });
     capturePopoverController_ = std::make_unique<CapturePopoverController>(
         s.captureService(), s.profileStore(), s.currentProfileViewModel(), s.profileListViewModel());

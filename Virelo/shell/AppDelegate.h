@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Virelo/platform/KeyPositions.h"
 #include "Virelo/services/Services.h"
 
 #include <QIcon>
@@ -31,6 +32,8 @@ public:
         std::function<void()> quit = {};
         std::function<void()> openAccessibilitySettings = {};
         std::function<QIcon(QStringView)> loadImage = {};
+        // The keymap the shortcut recorders translate through; the system's default one without it.
+        KeyPositions* keyPositions = nullptr;
     };
 
     // claimSessionName: take the program's name on the session bus; throws AnotherCopyRunning

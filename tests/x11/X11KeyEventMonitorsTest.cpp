@@ -2,6 +2,7 @@
 
 #include "Virelo/platform/x11/X11ClientWindows.h"
 #include "Virelo/platform/x11/X11Connection.h"
+#include "Virelo/platform/x11/X11Keymap.h"
 #include "support/TestDesktop.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,8 @@ protected:
         script = std::make_unique<DesktopScript>();
         connection = std::make_unique<X11Connection>(loop);
         clientWindows = std::make_unique<X11ClientWindows>(*connection);
-        monitors = std::make_unique<X11KeyEventMonitors>(*connection, *clientWindows, ::getpid());
+        keymap = std::make_unique<X11Keymap>(*connection);
+        monitors = std::make_unique<X11KeyEventMonitors>(*connection, *clientWindows, *keymap, ::getpid());
         auto added =
             monitors->addSystemWideKeyDownMonitor([this](const KeyEvent& e) { events.push_back(e); });
         ASSERT_TRUE(added);
@@ -49,6 +51,7 @@ protected:
     std::unique_ptr<DesktopScript> script;
     std::unique_ptr<X11Connection> connection;
     std::unique_ptr<X11ClientWindows> clientWindows;
+    std::unique_ptr<X11Keymap> keymap;
     std::unique_ptr<X11KeyEventMonitors> monitors;
     KeyMonitorToken token;
     std::vector<KeyEvent> events;
@@ -136,7 +139,8 @@ TEST(X11KeyEventMonitorsPrivateServer, ARepeatEndsWhenAHandlerRemovesTheMonitorO
     PollEventLoop loop;
     X11Connection connection(loop, server.display().c_str());
     X11ClientWindows clientWindows(connection);
-    X11KeyEventMonitors monitors(connection, clientWindows, ::getpid());
+    X11Keymap keymap(connection);
+    X11KeyEventMonitors monitors(connection, clientWindows, keymap, ::getpid());
     auto onServer = [&](std::vector<std::string> argv) {
         argv.insert(argv.begin(), {"env", "DISPLAY=" + server.display()});
         return runProgram(argv);

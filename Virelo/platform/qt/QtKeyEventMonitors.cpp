@@ -8,7 +8,7 @@
 
 namespace virelo {
 
-QtKeyEventMonitors::QtKeyEventMonitors() = default;
+QtKeyEventMonitors::QtKeyEventMonitors(KeyPositions* keyPositions) : keyPositions_(keyPositions) {}
 
 QtKeyEventMonitors::~QtKeyEventMonitors() {
     if (qGuiApp)
@@ -67,7 +67,7 @@ bool QtKeyEventMonitors::eventFilter(QObject* receiver, QEvent* event) {
     lastWindow_ = receiver->isWindowType() ? static_cast<QWindow*>(receiver) : nullptr;
     lastWidget_ = qobject_cast<QWidget*>(receiver);
 
-    auto key = keyEventFromQt(*static_cast<QKeyEvent*>(event));
+    auto key = keyEventFromQt(*static_cast<QKeyEvent*>(event), keyPositions_);
     if (!key)
         return false;
     // A handler may add or remove monitors; those removed meanwhile are not asked.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Virelo/platform/KeyEventMonitors.h"
+#include "Virelo/platform/KeyPositions.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,7 +17,9 @@ namespace virelo {
 class QtKeyEventMonitors final : public QObject, public KeyEventMonitors {
     Q_OBJECT
 public:
-    QtKeyEventMonitors();
+    // keyPositions: the keymap key presses are translated through, which must outlive the monitors;
+    // the system's default one without it.
+    explicit QtKeyEventMonitors(KeyPositions* keyPositions = nullptr);
     ~QtKeyEventMonitors() override;
 
     // Always absent.
@@ -36,6 +39,7 @@ private:
     bool isPassageOfLastPress(QObject* receiver, const QEvent* event);
 
     std::map<std::uint64_t, std::function<bool(const KeyEvent&)>> monitors_;
+    KeyPositions* keyPositions_;
     std::uint64_t nextId_ = 0;
     const QEvent* lastPress_ = nullptr;
     QPointer<QWindow> lastWindow_; // set while the press has reached its window but no widget yet

@@ -11,9 +11,8 @@ namespace {
 // X's LockMask in the core event state.
 constexpr quint32 nativeCapsLock = 0x2;
 
-// Key codes name the same position in every layout of the keymap the system's XKB defaults compile
-// to, so the names come from that keymap rather than from the server's current layout.
-const char* keyPositionName(quint32 keyCode) {
+// The keymap the system's XKB defaults compile to, for key events that come from no X server.
+const char* defaultKeyPositionName(quint32 keyCode) {
     struct Keymap {
         std::unique_ptr<xkb_context, decltype(&xkb_context_unref)> context{
             xkb_context_new(XKB_CONTEXT_NO_FLAGS), &xkb_context_unref};
@@ -29,9 +28,14 @@ const char* keyPositionName(quint32 keyCode) {
 }
 } // namespace
 
-std::optional<KeyEvent> keyEventFromQt(const QKeyEvent& event) {
-    const char* position = keyPositionName(event.nativeScanCode());
-    auto key = position ? virtualKeyAtPosition(position) : std::nullopt;
+std::optional<KeyEvent> keyEventFromQt(const QKeyEvent& event, KeyPositions* keyPositions) {
+    std::optional<VirtualKey> key;
+    if (keyPositions) {
+        if (auto position = keyPositions->positionName(event.nativeScanCode()))
+            key = virtualKeyAtPosition(*position);
+    } else if (const char* position = defaultKeyPositionName(event.nativeScanCode())) {
+        key = virtualKeyAtPosition(position);
+    }
     if (!key)
         return std::nullopt;
     std::uint64_t flags = key->keyFlags;

@@ -5,6 +5,7 @@
 #include "Virelo/platform/x11/X11ClientWindows.h"
 #include "Virelo/platform/x11/X11Connection.h"
 #include "Virelo/platform/x11/X11KeyEventMonitors.h"
+#include "Virelo/platform/x11/X11Keymap.h"
 #include "Virelo/platform/x11/X11NotificationCenter.h"
 #include "Virelo/platform/x11/X11Screens.h"
 #include "Virelo/platform/x11/X11WindowServer.h"
@@ -17,7 +18,7 @@ struct X11Platform::Parts {
         : connection(loop, displayName), clientWindows(connection), screens(connection, clientWindows),
           windowServer(connection, clientWindows, applications),
           workspace(connection, clientWindows, applications, self), accessibility(connection, clientWindows),
-          keyEventMonitors(connection, clientWindows, self.processIdentifier),
+          keymap(connection), keyEventMonitors(connection, clientWindows, keymap, self.processIdentifier),
           notificationCenter(connection) {}
 
     X11Connection connection;
@@ -27,6 +28,7 @@ struct X11Platform::Parts {
     X11WindowServer windowServer;
     X11Workspace workspace;
     X11Accessibility accessibility;
+    X11Keymap keymap;
     X11KeyEventMonitors keyEventMonitors;
     X11NotificationCenter notificationCenter;
 };
@@ -56,6 +58,9 @@ Accessibility& X11Platform::accessibility() {
 }
 KeyEventMonitors& X11Platform::keyEventMonitors() {
     return parts_->keyEventMonitors;
+}
+KeyPositions& X11Platform::keyPositions() {
+    return parts_->keymap;
 }
 NotificationCenter& X11Platform::notificationCenter() {
     return parts_->notificationCenter;

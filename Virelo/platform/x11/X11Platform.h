@@ -3,6 +3,7 @@
 #include "Virelo/foundation/EventLoop.h"
 #include "Virelo/platform/Accessibility.h"
 #include "Virelo/platform/KeyEventMonitors.h"
+#include "Virelo/platform/KeyPositions.h"
 #include "Virelo/platform/NotificationCenter.h"
 #include "Virelo/platform/Screens.h"
 #include "Virelo/platform/WindowServer.h"
@@ -33,6 +34,8 @@ public:
     Accessibility& accessibility();
     // System-wide monitors only; application-wide ones belong to the toolkit.
     KeyEventMonitors& keyEventMonitors();
+    // The server's keymap, through which the toolkit's key presses are translated too.
+    KeyPositions& keyPositions();
     // Screen-parameter changes only.
     NotificationCenter& notificationCenter();
 

@@ -20,7 +20,8 @@ bool takes(const KeyEvent& event) {
 }
 } // namespace
 
-RecordingKeyView::RecordingKeyView(QWidget* parent) : QWidget(parent) {
+RecordingKeyView::RecordingKeyView(QWidget* parent, KeyPositions* keyPositions)
+    : QWidget(parent), keyPositions_(keyPositions) {
     setObjectName(QStringLiteral("recordingKeyView"));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -50,7 +51,7 @@ bool RecordingKeyView::event(QEvent* event) {
     // focus traversal, and no window shortcut takes a combination the recorder captures.
     if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
         // Modifier keys on their own and keys without a virtual code carry nothing to capture.
-        if (auto key = keyEventFromQt(*static_cast<QKeyEvent*>(event))) {
+        if (auto key = keyEventFromQt(*static_cast<QKeyEvent*>(event), keyPositions_)) {
             bool taken = event->type() == QEvent::ShortcutOverride ? takes(*key) : handleKeyEquivalent(*key);
             if (taken) {
                 event->accept();

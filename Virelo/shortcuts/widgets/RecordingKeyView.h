@@ -2,6 +2,7 @@
 
 #include "Virelo/data/KeyCombo.h"
 #include "Virelo/platform/KeyEventMonitors.h"
+#include "Virelo/platform/KeyPositions.h"
 
 #include <QWidget>
 #include <functional>
@@ -13,7 +14,8 @@ namespace virelo {
 class RecordingKeyView : public QWidget {
     Q_OBJECT
 public:
-    explicit RecordingKeyView(QWidget* parent = nullptr);
+    // keyPositions: the keymap key presses are translated through; the system's default one without it.
+    explicit RecordingKeyView(QWidget* parent = nullptr, KeyPositions* keyPositions = nullptr);
 
     std::function<void(const KeyCombo&)> onCapture;
     std::function<void()> onCancel;
@@ -25,6 +27,9 @@ public:
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+
+private:
+    KeyPositions* keyPositions_;
 };
 
 } // namespace virelo

@@ -37,9 +37,10 @@ public:
 };
 } // namespace
 
-ShortcutRecorderView::ShortcutRecorderView(Getter combo, Setter setCombo, Validator validate, QWidget* parent)
+ShortcutRecorderView::ShortcutRecorderView(Getter combo, Setter setCombo, Validator validate, QWidget* parent,
+                                           KeyPositions* keyPositions)
     : QWidget(parent), combo_(std::move(combo)), setCombo_(std::move(setCombo)),
-      validate_(std::move(validate)), recordButton_(new QPushButton(this)),
+      validate_(std::move(validate)), keyPositions_(keyPositions), recordButton_(new QPushButton(this)),
       clearButton_(new QToolButton(this)), messageLabel_(new MessageLabel(this)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -115,7 +116,7 @@ void ShortcutRecorderView::cancelRecording() {
 void ShortcutRecorderView::setRecording(bool recording) {
     isRecording_ = recording;
     if (recording && !keyView_) {
-        keyView_ = new RecordingKeyView(this);
+        keyView_ = new RecordingKeyView(this, keyPositions_);
         keyView_->onCapture = [this](const KeyCombo& combo) { handleCapture(combo); };
         keyView_->onCancel = [this] { cancelRecording(); };
         placeKeyView();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Virelo/data/KeyCombo.h"
+#include "Virelo/platform/KeyPositions.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -32,7 +33,9 @@ public:
     static inline const std::string controlRequiredMessage =
         "Use Control in the shortcut so Virelo does not conflict with app or system commands.";
 
-    ShortcutRecorderView(Getter combo, Setter setCombo, Validator validate = {}, QWidget* parent = nullptr);
+    // keyPositions: the keymap key presses are translated through; the system's default one without it.
+    ShortcutRecorderView(Getter combo, Setter setCombo, Validator validate = {}, QWidget* parent = nullptr,
+                         KeyPositions* keyPositions = nullptr);
 
     bool isRecording() const { return isRecording_; }
     const std::optional<std::string>& validationMessage() const { return validationMessage_; }
@@ -58,6 +61,7 @@ private:
     Getter combo_;
     Setter setCombo_;
     Validator validate_;
+    KeyPositions* keyPositions_;
     bool isRecording_ = false;
     std::optional<std::string> validationMessage_;
 

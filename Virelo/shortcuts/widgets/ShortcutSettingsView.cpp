@@ -37,9 +37,10 @@ ShortcutSettingsView::ShortcutSettingsView(ShortcutManager& shortcutManager,
                                            ProfileListViewModel& profileListViewModel,
                                            const ProfileProviding* profileStore,
                                            CurrentProfileViewModel* currentProfileViewModel, bool showsHeader,
-                                           QWidget* parent)
+                                           QWidget* parent, KeyPositions* keyPositions)
     : QWidget(parent), shortcutManager_(shortcutManager), profileListViewModel_(profileListViewModel),
-      profileStore_(profileStore), currentProfileViewModel_(currentProfileViewModel) {
+      profileStore_(profileStore), currentProfileViewModel_(currentProfileViewModel),
+      keyPositions_(keyPositions) {
     setObjectName(QStringLiteral("shortcutSettingsView"));
     auto* column = settingsText::column(16, this);
 
@@ -74,7 +75,8 @@ ShortcutSettingsView::ShortcutSettingsView(ShortcutManager& shortcutManager,
     autoDetectRecorder_ = new ShortcutRecorderView(
         [this] { return *shortcutManager_.autoDetectShortcut(); },
         [this](std::optional<KeyCombo> combo) { shortcutManager_.setAutoDetectShortcut(combo); },
-        [this](const KeyCombo& combo) { return conflictMessage(combo, true, std::nullopt); });
+        [this](const KeyCombo& combo) { return conflictMessage(combo, true, std::nullopt); }, nullptr,
+        keyPositions_);
     autoDetectRecorder_->setObjectName(QStringLiteral("autoDetectRecorder"));
     autoDetectColumn->addWidget(autoDetectRecorder_);
     column->addWidget(autoDetect);
@@ -168,7 +170,8 @@ ShortcutRecorderView* ShortcutSettingsView::layoutRecorder(const Uuid& layoutID)
             [this, layoutID](std::optional<KeyCombo> combo) {
                 shortcutManager_.setLayoutShortcut(combo, layoutID);
             },
-            [this, layoutID](const KeyCombo& combo) { return conflictMessage(combo, false, layoutID); });
+            [this, layoutID](const KeyCombo& combo) { return conflictMessage(combo, false, layoutID); },
+            nullptr, keyPositions_);
         recorder->setObjectName(QStringLiteral("layoutRecorder"));
         recorder->setProperty("layoutID", QString::fromStdString(layoutID.text()));
     }

@@ -5,6 +5,7 @@
 #include "Virelo/data/SavedLayout.h"
 #include "Virelo/foundation/Published.h"
 #include "Virelo/foundation/Uuid.h"
+#include "Virelo/platform/KeyPositions.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -44,7 +45,7 @@ public:
     ShortcutSettingsView(ShortcutManager& shortcutManager, ProfileListViewModel& profileListViewModel,
                          const ProfileProviding* profileStore,
                          CurrentProfileViewModel* currentProfileViewModel, bool showsHeader,
-                         QWidget* parent = nullptr);
+                         QWidget* parent = nullptr, KeyPositions* keyPositions = nullptr);
     ~ShortcutSettingsView() override;
 
     // Why the combination cannot be assigned, or none. A layout recorder leaves out its own layout.
@@ -72,6 +73,7 @@ private:
     ProfileListViewModel& profileListViewModel_;
     const ProfileProviding* profileStore_;
     CurrentProfileViewModel* currentProfileViewModel_;
+    KeyPositions* keyPositions_;
 
     Badge* autoDetectBadge_;
     Badge* layoutCountBadge_;

@@ -59,7 +59,7 @@ TEST(QtKeyTranslation, ReadsTheKeyPositionAndTheModifiers) {
         {"no scan code", press(Qt::Key_A, 0), std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(keyEventFromQt(c.event), c.expected) << c.what;
+        EXPECT_EQ(keyEventFromQt(c.event, nullptr), c.expected) << c.what;
 }
 
 TEST(QtKeyEventMonitors, SeesEachPressOnceBeforeTheFocusedWidget) {
