@@ -13,14 +13,18 @@ const QString login1Service = QStringLiteral("org.freedesktop.login1");
 const QString login1Path = QStringLiteral("/org/freedesktop/login1");
 const QString login1Manager = QStringLiteral("org.freedesktop.login1.Manager");
 const QString login1Session = QStringLiteral("org.freedesktop.login1.Session");
+const QString screenSaverService = QStringLiteral("org.freedesktop.ScreenSaver");
 const QString screenSaverInterface = QStringLiteral("org.freedesktop.ScreenSaver");
 } // namespace
 
 SessionSignals::SessionSignals(QDBusConnection systemBus, QDBusConnection sessionBus, QObject* parent)
     : QObject(parent), systemBus_(std::move(systemBus)), sessionBus_(std::move(sessionBus)) {
+    // Any path (screen lockers differ), but only from the name's owner: Qt matches the sender against
+    // the owner it follows, so another client of the bus cannot fake an unlock.
     if (sessionBus_.isConnected())
-        sessionBus_.connect(QString(), QString(), screenSaverInterface, QStringLiteral("ActiveChanged"), this,
-                            SLOT(screenSaverActiveChanged(bool)));
+        sessionBus_.connect(screenSaverService, QString(), screenSaverInterface,
+                            QStringLiteral("ActiveChanged"), this,
+                            SLOT(screenSaverActiveChanged(QDBusMessage)));
     if (!systemBus_.isConnected())
         return;
     systemBus_.connect(login1Service, login1Path, login1Manager, QStringLiteral("PrepareForSleep"), this,
@@ -52,8 +56,9 @@ void SessionSignals::prepareForSleep(bool start) {
         emit woke();
 }
 
-void SessionSignals::screenSaverActiveChanged(bool active) {
-    if (!active)
+void SessionSignals::screenSaverActiveChanged(const QDBusMessage& message) {
+    // Qt hands a slot the leading arguments of any longer signal; only the documented one counts.
+    if (message.signature() == u"b" && !message.arguments().at(0).toBool())
         emit unlocked();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QObject>
 #include <QString>
@@ -10,9 +11,10 @@ namespace virelo {
 // The D-Bus signals of the login manager and the screen saver that mean the machine woke or the screen
 // was unlocked, each turned into one Qt signal.
 //  - woke: logind's Manager.PrepareForSleep(false) on the system bus;
-//  - unlocked: org.freedesktop.ScreenSaver.ActiveChanged(false) on the session bus, from any sender and
-//    path (screen lockers differ), and logind's Session.Unlock of this process's own session, found
-//    with GetSessionByPID once the reply comes.
+//  - unlocked: org.freedesktop.ScreenSaver.ActiveChanged(false), exactly one boolean, on the session bus
+//    from the owner of the name org.freedesktop.ScreenSaver on any path (screen lockers differ), and
+//    Session.Unlock from logind for this process's own session, found with GetSessionByPID once the
+//    reply comes.
 class SessionSignals : public QObject {
     Q_OBJECT
 public:
@@ -30,7 +32,7 @@ signals:
 
 private slots:
     void prepareForSleep(bool start);
-    void screenSaverActiveChanged(bool active);
+    void screenSaverActiveChanged(const QDBusMessage& message);
     void sessionUnlocked();
 
 private:

@@ -38,6 +38,7 @@ protected:
         login1.registerService("org.freedesktop.login1");
         login1.registerObject("/org/freedesktop/login1", &manager, QDBusConnection::ExportAllSlots);
         screenSaver = session.connect();
+        screenSaver.registerService("org.freedesktop.ScreenSaver");
         center = std::make_unique<QtNotificationCenter>(system.connect(), session.connect(), diagnostics);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !center->sessionSignals().sessionPath().isEmpty(); }, 5000));
     }
@@ -49,10 +50,12 @@ protected:
         return static_cast<int>(index);
     }
     void emitSignal(QDBusConnection& from, const char* path, const char* interface, const char* name,
-                    std::optional<bool> argument = std::nullopt) {
+                    std::optional<bool> argument = std::nullopt, QVariantList more = {}) {
         auto message = QDBusMessage::createSignal(path, interface, name);
         if (argument)
             message << *argument;
+        for (const QVariant& value : more)
+            message << value;
         ASSERT_TRUE(from.send(message));
     }
 
@@ -109,6 +112,26 @@ TEST_F(SessionBuses, OnlyTheUnlockOfThisSessionCounts) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return counts[unlock] == 1; }, 5000));
 }
 
+TEST_F(SessionBuses, AnUnlockCountsOnlyFromTheScreenSaverOrLogindInTheirOwnForm) {
+    int unlock = observe(notifications::screenIsUnlocked);
+    QDBusConnection otherOnSession = session.connect();
+    QDBusConnection otherOnSystem = system.connect();
+    emitSignal(otherOnSession, "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver", "ActiveChanged",
+               false);
+    emitSignal(otherOnSystem, "/org/freedesktop/login1/session/_32", "org.freedesktop.login1.Session",
+               "Unlock");
+    emitSignal(screenSaver, "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver", "ActiveChanged",
+               false, {QStringLiteral("extra")});
+    emitSignal(screenSaver, "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver", "ActiveChanged",
+               std::nullopt, {0u});
+    settle();
+    EXPECT_EQ(counts[unlock], 0) << "another client of either bus, or another signature, is no unlock";
+
+    emitSignal(screenSaver, "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver", "ActiveChanged",
+               false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counts[unlock] == 1; }, 5000));
+}
+
 TEST_F(SessionBuses, ARemovedObserverMissesEvenANotificationAlreadyPosted) {
     ManualEventLoop manual;
     int calls = 0;
@@ -125,6 +148,7 @@ TEST_F(SessionBuses, ARemovedObserverMissesEvenANotificationAlreadyPosted) {
 TEST(QtNotificationCenter, WithoutASystemBusWakeGoesUnheardSaidOnceAndUnlockStillWorks) {
     PrivateBus session;
     QDBusConnection screenSaver = session.connect();
+    screenSaver.registerService("org.freedesktop.ScreenSaver");
     QDBusConnection missing =
         QDBusConnection::connectToBus("unix:path=/nonexistent/bus", "missing-system-bus");
     std::ostringstream diagnostics;
