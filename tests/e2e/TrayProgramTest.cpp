@@ -12,6 +12,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -154,6 +157,19 @@ protected:
                 return true;
         }
         return false;
+    }
+
+    // Reads what the program says on the descriptor it was started with until a line holds `text`;
+    // the lines read, the last one holding it unless time ran out.
+    static std::vector<std::string> readUntil(ChildProcess& program, const std::string& text,
+                                              double timeoutSeconds = 20) {
+        std::vector<std::string> said;
+        for (std::string line; said.size() < 40 && !(line = program.readLine(timeoutSeconds)).empty();) {
+            said.push_back(line);
+            if (line.find(text) != std::string::npos)
+                break;
+        }
+        return said;
     }
 
     std::unique_ptr<ChildProcess> startProgram(int outputFd = -1) {
@@ -301,4 +317,95 @@ TEST_F(TrayProgramTest, WithoutATrayHostTheProgramSaysSoOnceAndShowsItsIconWhenO
     restartTrayHost();
     EXPECT_TRUE(waitUntil([&] { return embeddedIcon() != 0; }, 20)) << "the icon did not come back";
     EXPECT_FALSE(program->exited());
+}
+
+// A bus socket that takes connections (into its backlog) and never says a word.
+class SilentBus {
+public:
+    explicit SilentBus(const std::filesystem::path& path) : path_(path) {
+        socket_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+        EXPECT_EQ(::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::listen(socket_, 16), 0);
+    }
+    ~SilentBus() {
+        ::close(socket_);
+        std::filesystem::remove(path_);
+    }
+    std::string address() const { return "unix:path=" + path_.string(); }
+
+private:
+    std::filesystem::path path_;
+    int socket_ = -1;
+};
+
+TEST_F(TrayProgramTest, WithoutAnXDisplayTheProgramSaysWhichOneAndExitsWithStatusOne) {
+    struct Case {
+        std::vector<std::string> command;
+        std::string said;
+    };
+    const Case cases[] = {
+        {{"env", "-u", "DISPLAY", VIRELO_PROGRAM}, "virelo: cannot open the X display (DISPLAY is not set)"},
+        {{"env", "DISPLAY=:4077", VIRELO_PROGRAM}, "virelo: cannot open the X display \":4077\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        ChildProcess program(c.command, environment, 2);
+        EXPECT_EQ(readUntil(program, "X display", 10).back(), c.said);
+        EXPECT_EQ(exitStatus(program.pid(), 10), 1) << "an exit, not Qt's abort";
+    }
+}
+
+TEST_F(TrayProgramTest, ASessionBusThatNeverAnswersHoldsTheStartOnlyAFewSecondsAndIsSaidOnce) {
+    SilentBus bus(home / "silent-bus");
+    environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus.address());
+    auto program = startProgram(2);
+    const auto said = readUntil(*program, "session bus");
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back(), "virelo: the session bus does not answer; going on without it, so a second copy "
+                           "of Virelo cannot be noticed");
+    EXPECT_TRUE(waitUntil([&] { return embeddedIcon() != 0; }, 20)) << "the start went no further";
+    ::kill(program->pid(), SIGTERM);
+    EXPECT_EQ(exitStatus(program->pid(), 10), 0);
+}
+
+TEST_F(TrayProgramTest, WithoutASessionBusTheProgramSaysOnceThatASecondCopyGoesUnnoticed) {
+    environment.push_back("DBUS_SESSION_BUS_ADDRESS=unix:path=" + (home / "no-bus-here").string());
+    auto program = startProgram(2);
+    const auto said = readUntil(*program, "session bus");
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.back(), "virelo: no session bus; a second copy of Virelo cannot be noticed");
+    EXPECT_TRUE(waitUntil([&] { return embeddedIcon() != 0; }, 20));
+    const auto more = readUntil(*program, "session bus", 2);
+    EXPECT_TRUE(more.empty() || more.back().find("session bus") == std::string::npos) << "said once";
+}
+
+TEST_F(TrayProgramTest, ASigtermEndsAStartThatIsHeldUp) {
+    SilentBus bus(home / "silent-bus");
+    std::filesystem::create_directories(home / "data" / "Virelo");
+    const std::filesystem::path fifo = home / "data" / "Virelo" / "settings.json";
+    // Held up asking a silent bus, and held up reading a settings file that is a FIFO nobody writes to.
+    const std::vector<std::string> holdUps = {"DBUS_SESSION_BUS_ADDRESS=" + bus.address(), "fifo"};
+    for (const std::string& holdUp : holdUps) {
+        SCOPED_TRACE(holdUp);
+        std::vector<std::string> started = environment;
+        if (holdUp == "fifo")
+            ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        else
+            started.push_back(holdUp);
+        ChildProcess program({VIRELO_PROGRAM}, started);
+        ::usleep(1500 * 1000);
+        ::kill(program.pid(), SIGTERM);
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                siginfo_t info{};
+                return ::waitid(P_PID, static_cast<id_t>(program.pid()), &info,
+                                WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                       info.si_pid == program.pid();
+            },
+            10))
+            << "the program is still running";
+    }
 }

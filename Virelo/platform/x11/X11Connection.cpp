@@ -9,6 +9,15 @@
 
 namespace virelo {
 
+bool X11Connection::canOpen(const char* displayName) {
+    int screenNumber = 0;
+    xcb_connection_t* connection = xcb_connect(displayName, &screenNumber);
+    bool usable = !xcb_connection_has_error(connection) &&
+                  screenNumber < xcb_setup_roots_iterator(xcb_get_setup(connection)).rem;
+    xcb_disconnect(connection);
+    return usable;
+}
+
 X11Connection::X11Connection(EventLoop& loop, const char* displayName)
     : loop_(loop), handlers_(std::make_shared<Handlers>()) {
     int screenNumber = 0;

@@ -33,6 +33,10 @@ public:
     X11Connection(const X11Connection&) = delete;
     X11Connection& operator=(const X11Connection&) = delete;
 
+    // Whether a connection to the display (as in $DISPLAY; nullptr takes $DISPLAY) opens and names a
+    // screen; the connection is closed again.
+    static bool canOpen(const char* displayName = nullptr);
+
     // Also notices a break that happened since the last call and tears down the watch.
     bool isAlive() const;
     xcb_connection_t* get() const { return connection_; }
