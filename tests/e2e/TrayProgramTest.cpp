@@ -7,6 +7,8 @@
 #include "support/TestDesktop.h"
 #include "tests/support/TemporaryFolder.h"
 
+#include <QImage>
+#include <QSet>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -408,4 +410,55 @@ TEST_F(TrayProgramTest, ASigtermEndsAStartThatIsHeldUp) {
             10))
             << "the program is still running";
     }
+}
+
+TEST_F(TrayProgramTest, TheSaveLayoutSheetShowsItsTextsInACaptureOfTheScreen) {
+    auto program = startProgram();
+    xcb_window_t icon = 0;
+    ASSERT_TRUE(waitUntil([&] { return (icon = embeddedIcon()) != 0; }, 20));
+    clickIcon(icon);
+    ASSERT_TRUE(waitUntil([&] { return menuOpen(); }));
+    ASSERT_EQ(runProgram({"xdotool", "key", "--delay", "80", "Up", "Up", "Return"}), 0); // Settings…
+    xcb_window_t settings = 0;
+    ASSERT_TRUE(
+        waitUntil([&] { return (settings = script->clientWithClass("virelo")) && isViewable(settings); }));
+    ::usleep(500 * 1000); // placed and drawn
+    // "Save Current Layout", under the Current Display Setup card of the Layouts pane.
+    ASSERT_EQ(runProgram(
+                  {"xdotool", "mousemove", "--window", std::to_string(settings), "300", "308", "click", "1"}),
+              0);
+    xcb_window_t sheet = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        for (xcb_window_t window : script->clientList())
+            if (window != settings && isViewable(window) && windowName(window) == "Save Layout")
+                sheet = window;
+        return sheet != 0;
+    })) << "the sheet did not open";
+    ::usleep(500 * 1000);
+
+    const std::string file = (home / "screen.png").string();
+    ASSERT_EQ(runProgram({VIRELO_SOURCE_DIR "/scripts/test-desktop", "screenshot", file}), 0);
+    // The sheet's own area, without the window manager's frame around it.
+    const Rect frame = script->outerFrame(sheet);
+    const std::vector<std::uint32_t> extents = script->cardinals(sheet, "_NET_FRAME_EXTENTS");
+    ASSERT_EQ(extents.size(), 4u);
+    const QImage picture =
+        QImage(QString::fromStdString(file))
+            .copy(int(frame.x + extents[0]), int(frame.y + extents[2]),
+                  int(frame.width - extents[0] - extents[1]), int(frame.height - extents[2] - extents[3]))
+            .convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(picture.isNull());
+    if (const char* folder = std::getenv("VIRELO_SCREENSHOT_DIR"))
+        picture.save(QString::fromUtf8(folder) + "/desktop-save-layout-sheet.png");
+    QSet<QRgb> colours;
+    int dark = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            colours.insert(pixel);
+            dark += qGray(pixel) < 96;
+        }
+    EXPECT_GT(colours.size(), 16) << "the sheet is one block of colour on the screen";
+    EXPECT_GT(dark, 100) << "no text on the sheet";
+    EXPECT_LT(dark, picture.width() * picture.height() / 4) << "the sheet is mostly black";
 }
