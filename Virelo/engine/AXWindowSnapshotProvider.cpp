@@ -3,6 +3,8 @@
 #include "Virelo/engine/AXWindowReader.h"
 
 #include <cmath>
+#include <map>
+#include <set>
 
 namespace virelo {
 
@@ -15,8 +17,19 @@ constexpr double minimumSide = 50;
 std::vector<AXWindowSnapshot> AXWindowSnapshotProvider::snapshots() const {
     AXWindowReader reader(*accessibility_);
     std::vector<AXWindowSnapshot> out;
-    for (const RunningApplication& application : workspace_->runningApplications()) {
-        if (application.isTerminated || !application.localizedName)
+    const std::vector<RunningApplication> applications = workspace_->runningApplications();
+    auto listed = [](const RunningApplication& application) {
+        return !application.isTerminated && application.localizedName;
+    };
+    // A process that shows several applications is listed once for each, but its windows are
+    // read once, each under the application it shows.
+    std::map<std::int32_t, int> identities;
+    for (const RunningApplication& application : applications)
+        if (listed(application))
+            ++identities[application.processIdentifier];
+    std::set<std::int32_t> visited;
+    for (const RunningApplication& application : applications) {
+        if (!listed(application) || !visited.insert(application.processIdentifier).second)
             continue;
         AXCopyResult list = accessibility_->copyAttributeValue(
             accessibility_->applicationElement(application.processIdentifier), axattr::windows);
@@ -35,9 +48,16 @@ std::vector<AXWindowSnapshot> AXWindowSnapshotProvider::snapshots() const {
             // Written so that a size that is not a number fails too.
             if (!(std::abs(size->width) >= minimumSide && std::abs(size->height) >= minimumSide))
                 continue;
+            const RunningApplication* owner = &application;
+            std::optional<RunningApplication> shown;
+            if (identities[application.processIdentifier] > 1) {
+                shown = workspace_->applicationShowing(application.processIdentifier, window->windowId);
+                if (shown && shown->localizedName)
+                    owner = &*shown;
+            }
             out.push_back({
-                .bundleIdentifier = application.bundleIdentifier,
-                .appName = *application.localizedName,
+                .bundleIdentifier = owner->bundleIdentifier,
+                .appName = *owner->localizedName,
                 .title = reader.text(*window, axattr::title).value_or(std::string()),
                 .role = reader.text(*window, axattr::role),
                 .subrole = reader.text(*window, axattr::subrole),

@@ -7,8 +7,9 @@
 namespace virelo {
 
 // Reads the windows of every running application that is not terminated and has a name, in the
-// workspace's order and each application's window order. One full pass per call: an application
-// that is slow to answer delays the whole list, so callers take it once per capture.
+// workspace's order and each application's window order. A process listed for several applications
+// is read once, where it is first listed, each window under the application it shows. One full pass per call:
+// an application that is slow to answer delays the whole list, so callers take it once per capture.
 class AXWindowSnapshotProvider final : public AXWindowSnapshotProviding {
 public:
     // Both must outlive the provider and its copies.

@@ -25,6 +25,13 @@ public:
     virtual std::optional<RunningApplication> runningApplication(std::int32_t processIdentifier) const = 0;
     // Every running application in the workspace's order, terminated ones included.
     virtual std::vector<RunningApplication> runningApplications() const = 0;
+    // The application that a window of the process shows, for a process listed once for each of
+    // several applications; by default the process's one application.
+    virtual std::optional<RunningApplication> applicationShowing(std::int32_t processIdentifier,
+                                                                 std::int64_t windowNumber) const {
+        (void)windowNumber;
+        return runningApplication(processIdentifier);
+    }
 };
 
 } // namespace virelo

@@ -96,3 +96,19 @@ TEST_F(AXWindowSnapshotProviderTest, ASizeThatIsNoNumberIsLeftOut) {
     ASSERT_EQ(snapshots.size(), 2u);
     EXPECT_EQ(snapshots[0].title, "Draft");
 }
+
+TEST(AXWindowSnapshotProviderTwoApplicationsInOneProcess, EachWindowIsListedOnceUnderTheApplicationItShows) {
+    // A browser showing two installed web applications: one process, listed once for each.
+    SimulatedDesktop desktop;
+    desktop.addApplication({.pid = 50, .bundleIdentifier = "org.example.mail", .localizedName = "Mail"});
+    desktop.addApplication({.pid = 50, .bundleIdentifier = "org.example.chat", .localizedName = "Chat"});
+    desktop.addWindow(
+        {.number = 1, .pid = 50, .ownerName = "Chat", .title = "Room", .frame = {0, 0, 400, 300}});
+    desktop.addWindow(
+        {.number = 2, .pid = 50, .ownerName = "Mail", .title = "Inbox", .frame = {500, 0, 400, 300}});
+    EXPECT_EQ(AXWindowSnapshotProvider(desktop, desktop).snapshots(),
+              (std::vector<AXWindowSnapshot>{
+                  snapshot("org.example.chat", "Chat", "Room", {0, 0, 400, 300}),
+                  snapshot("org.example.mail", "Mail", "Inbox", {500, 0, 400, 300}),
+              }));
+}

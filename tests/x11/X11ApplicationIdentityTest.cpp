@@ -28,7 +28,7 @@ bool within(const Rect& a, const Rect& b, double tolerance) {
 }
 
 // One process showing the windows of two applications, as a browser shows its installed web
-// applications: each window is paired, restored and excluded as its own application.
+// applications: each window is read, paired, restored and excluded as its own application.
 TEST(X11ApplicationIdentity, WindowsOfTwoClassesInOneProcessAreTwoApplicationsThroughCaptureAndRestore) {
     VIRELO_REQUIRE_TEST_DESKTOP();
     PollEventLoop loop;
@@ -96,6 +96,15 @@ TEST(X11ApplicationIdentity, WindowsOfTwoClassesInOneProcessAreTwoApplicationsTh
     // Each is the first window of its own application.
     EXPECT_EQ(layout.entries[0].slotIndex, 0);
     EXPECT_EQ(layout.entries[1].slotIndex, 0);
+
+    // Read through Accessibility, each window is there once, under the application it shows.
+    std::vector<std::pair<std::string, std::string>> read;
+    for (const AXWindowSnapshot& snapshot : axWindows.snapshots())
+        if (snapshot.title == "Inbox" || snapshot.title == "Chat")
+            read.emplace_back(snapshot.bundleIdentifier.value_or(""), snapshot.title);
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(read, (std::vector<std::pair<std::string, std::string>>{{"VireloWebChat", "Chat"},
+                                                                      {"VireloWebMail", "Inbox"}}));
 
     auto apps = platform.workspace().runningApplications();
     for (const char* id : {"VireloWebMail", "VireloWebChat"})

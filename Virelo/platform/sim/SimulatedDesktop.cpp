@@ -91,6 +91,17 @@ std::optional<RunningApplication> SimulatedDesktop::runningApplication(std::int3
     return std::nullopt;
 }
 
+std::optional<RunningApplication> SimulatedDesktop::applicationShowing(std::int32_t processIdentifier,
+                                                                       std::int64_t windowNumber) const {
+    auto window = std::find_if(windows_.begin(), windows_.end(),
+                               [&](const SimulatedWindow& w) { return w.number == windowNumber; });
+    if (window != windows_.end() && window->pid == processIdentifier)
+        for (const auto& app : applications_)
+            if (app.pid == processIdentifier && !app.terminated && app.localizedName == window->ownerName)
+                return RunningApplication{app.pid, app.bundleIdentifier, app.localizedName};
+    return runningApplication(processIdentifier);
+}
+
 std::vector<RunningApplication> SimulatedDesktop::runningApplications() const {
     std::vector<RunningApplication> out;
     out.reserve(applications_.size());

@@ -136,6 +136,9 @@ public:
     std::optional<RunningApplication> runningApplication(std::int32_t processIdentifier) const override;
     // All applications in the order they were added, terminated ones included.
     std::vector<RunningApplication> runningApplications() const override;
+    // Of several applications added with one pid, the one named as the window's owner.
+    std::optional<RunningApplication> applicationShowing(std::int32_t processIdentifier,
+                                                         std::int64_t windowNumber) const override;
     std::string bundlePath() const override { return bundlePath_; }
     void setBundlePath(std::string path) { bundlePath_ = std::move(path); }
     std::int32_t processIdentifier() const override { return processIdentifier_; }

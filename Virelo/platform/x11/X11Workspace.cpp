@@ -37,4 +37,16 @@ std::vector<RunningApplication> X11Workspace::runningApplications() const {
     return out;
 }
 
+std::optional<RunningApplication> X11Workspace::applicationShowing(std::int32_t processIdentifier,
+                                                                   std::int64_t windowNumber) const {
+    if (processIdentifier == self_.processIdentifier || !connection_.isAlive() || windowNumber <= 0 ||
+        windowNumber > 0xFFFFFFFF)
+        return runningApplication(processIdentifier);
+    auto window = clientWindows_.one(static_cast<xcb_window_t>(windowNumber), {.applicationIds = true});
+    if (!window.exists || window.pid != processIdentifier)
+        return runningApplication(processIdentifier);
+    auto identity = applications_.identify(window);
+    return RunningApplication{processIdentifier, identity.identifier, identity.name};
+}
+
 } // namespace virelo

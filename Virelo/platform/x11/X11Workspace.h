@@ -24,6 +24,9 @@ public:
     std::optional<RunningApplication> runningApplication(std::int32_t processIdentifier) const override;
     // This process first, then each application of the client windows once, by its frontmost window.
     std::vector<RunningApplication> runningApplications() const override;
+    // As the window itself names its application.
+    std::optional<RunningApplication> applicationShowing(std::int32_t processIdentifier,
+                                                         std::int64_t windowNumber) const override;
 
 private:
     const X11Connection& connection_;
