@@ -50,10 +50,11 @@ CaptureService::CaptureService(const WindowListProviding& windowProvider,
                                const AXWindowSnapshotProviding* axWindowProvider, ProfileStore& profileStore,
                                const SettingsProviding& settingsStore,
                                const DisplaySnapshotProviding& displaySnapshotProvider,
-                               std::optional<DebugInstrumentation> debugInstrumentation, Clock clock)
+                               std::optional<DebugInstrumentation> debugInstrumentation, Clock clock,
+                               std::optional<std::int32_t> ownProcessID)
     : windowProvider_(&windowProvider), axWindowProvider_(axWindowProvider), profileStore_(&profileStore),
       settingsStore_(&settingsStore), displaySnapshotProvider_(&displaySnapshotProvider),
-      debugInstrumentation_(debugInstrumentation), clock_(std::move(clock)) {}
+      debugInstrumentation_(debugInstrumentation), clock_(std::move(clock)), ownProcessID_(ownProcessID) {}
 
 std::optional<AXWindowSnapshot>
 CaptureService::matchSnapshot(const WindowInfo& window, const std::vector<AXWindowSnapshot>& snapshots) {
@@ -92,6 +93,8 @@ CaptureService::matchSnapshot(const WindowInfo& window, const std::vector<AXWind
 std::vector<WindowInfo> CaptureService::filterExcluded(std::vector<WindowInfo> windows) const {
     const std::vector<std::string> excluded = settingsStore_->load().excludedBundleIDs;
     std::erase_if(windows, [&](const WindowInfo& window) {
+        if (ownProcessID_ && window.ownerPID == ownProcessID_)
+            return true;
         return window.bundleIdentifier &&
                std::find(excluded.begin(), excluded.end(), *window.bundleIdentifier) != excluded.end();
     });

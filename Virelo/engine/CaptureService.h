@@ -30,19 +30,21 @@ public:
 
     // Every reference must outlive the service and its copies. Without an Accessibility window
     // provider app-specific entries take their titles from the window list and have no role.
+    // ownProcessID: the program's own process, whose windows are never saved.
     CaptureService(const WindowListProviding& windowProvider,
                    const AXWindowSnapshotProviding* axWindowProvider, ProfileStore& profileStore,
                    const SettingsProviding& settingsStore,
                    const DisplaySnapshotProviding& displaySnapshotProvider,
                    std::optional<DebugInstrumentation> debugInstrumentation = std::nullopt,
-                   Clock clock = systemClock());
+                   Clock clock = systemClock(), std::optional<std::int32_t> ownProcessID = std::nullopt);
 
-    // Saves the windows on screen, less the excluded applications, as the layout `name` (trimmed)
-    // of the profile. A layout of the profile with the same name, compared lower-cased, is updated
-    // in place and keeps its identifier, stored name and creation date. Returns the layout as
-    // stored. Throws CaptureError for a bad name or no windows at all (before any store is
-    // read), and the settings and profile stores' errors unchanged; nothing is stored unless the
-    // final write succeeds.
+    // Saves the windows on screen, less the excluded applications and the program's own windows
+    // (its settings window and sheet are gone by the time the layout is restored), as the layout
+    // `name` (trimmed) of the profile. A layout of the profile with the same name, compared
+    // lower-cased, is updated in place and keeps its identifier, stored name and creation date.
+    // Returns the layout as stored. Throws CaptureError for a bad name or no windows at all
+    // (before any store is read), and the settings and profile stores' errors unchanged; nothing
+    // is stored unless the final write succeeds.
     SavedLayout captureLayout(std::string_view name, SavedLayoutKind kind, const Uuid& profileID);
 
     // The profile an exact or suggested match of the connected displays names; none for an
@@ -79,6 +81,7 @@ private:
     MonitorProfileMatcher matcher_;
     std::optional<DebugInstrumentation> debugInstrumentation_; // never read
     Clock clock_;
+    std::optional<std::int32_t> ownProcessID_;
 };
 
 } // namespace virelo

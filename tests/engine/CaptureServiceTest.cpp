@@ -184,6 +184,26 @@ TEST_F(CaptureServiceTest, ExcludedApplicationsAreLeftOutByExactIdentifier) {
     EXPECT_EQ(profiles.layouts(profileID).back(), empty);
 }
 
+TEST_F(CaptureServiceTest, TheProgramsOwnWindowsAreNeverSavedTheirSnapshotsStayForTheOthers) {
+    constexpr std::int32_t ownPID = 4242;
+    WindowInfo settingsWindow =
+        window(5, "com.zarnel.virelo", "Virelo", {200, 100, 820, 620}, "Virelo Settings");
+    settingsWindow.ownerPID = ownPID;
+    WindowInfo sheet = window(6, "com.zarnel.virelo", "Virelo", {460, 150, 300, 160}, "Save Layout");
+    sheet.ownerPID = ownPID;
+    windows.windows.push_back(settingsWindow);
+    windows.windows.push_back(sheet);
+    snapshots.list = {snapshot(editor, "Editor", "Notes", {100, 80, 500, 400})};
+    CaptureService own{windows, &snapshots, profiles, settings, displays, std::nullopt, clock, ownPID};
+
+    const SavedLayout saved = own.captureLayout("Work", SavedLayoutKind::appSpecific, profileID);
+    ASSERT_EQ(saved.entries.size(), 1u);
+    EXPECT_EQ(saved.entries[0].windowTitle, "Notes");
+    EXPECT_EQ(saved.entries[0].windowRole, "AXWindow");
+    // Only the program's own process: without it, its windows are windows like any other.
+    EXPECT_EQ(service.captureLayout("All", SavedLayoutKind::appSpecific, profileID).entries.size(), 3u);
+}
+
 TEST_F(CaptureServiceTest, SlotsNumberEachApplicationsWindowsByWindowNumber) {
     windows.windows = {
         window(40, editor, "Editor", {0, 0, 500, 400}), window(7, std::nullopt, "Scratch", {0, 0, 300, 300}),
