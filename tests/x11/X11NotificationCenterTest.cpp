@@ -106,7 +106,11 @@ TEST_F(X11NotificationCenterTest, OnlyAChangeOfTheMonitorsStartsAnAutomaticResto
         return services.permissionStatusViewModel().state() == AccessibilityPermissionState::granted;
     }));
     // The user arranges the window, then the desktop changes around it.
-    ASSERT_EQ(runProgram({"xdotool", "windowmove", "--sync", std::to_string(window), "2600", "500"}), 0);
+    // Without waiting for the move: a tiling window manager never makes it.
+    ASSERT_EQ(runProgram({"xdotool", "windowmove", std::to_string(window), "2600", "500"}), 0);
+    waitUntil(
+        loop, [&] { return script.outerFrame(window).x >= 1920; }, 3);
+    ASSERT_TRUE(script.waitUntilSettled(loop, {window}));
     const Rect arranged = script.outerFrame(window);
     auto idle = [&](double seconds) {
         auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
