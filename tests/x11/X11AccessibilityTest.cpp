@@ -228,7 +228,8 @@ TEST_F(X11AccessibilityTest, ArrivalsTellWhereEachWindowWent) {
     EXPECT_EQ(arrivals[1].position, (AXPoint{leftFrame.x, leftFrame.y}));
     EXPECT_EQ(arrivals[1].size, (AXSize{leftFrame.width, leftFrame.height}));
     EXPECT_EQ(arrivals[2].state, AXArrival::State::gone);
-    EXPECT_EQ(arrivals[3].state, AXArrival::State::arrived) << "as small as its hints let it be";
+    EXPECT_EQ(arrivals[3].state, AXArrival::State::arrived)
+        << "as small as its hints let it be, or as asked where the window manager ignores them";
     EXPECT_TRUE(within(script->outerFrame(moved), {1200, 600, 500, 400}, 0));
 }
 

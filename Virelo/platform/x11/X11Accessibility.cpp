@@ -390,8 +390,11 @@ struct SizeHints {
     }
 };
 
-// Whether a side of the client area is as near its target as the window lets it come.
+// Whether a side of the client area is at its target, or as near it as the window's hints let it
+// come (some window managers ignore the hints and give the window what was asked).
 bool sideReached(double actual, double target, double minimum, double maximum, double step) {
+    if (std::abs(actual - target) <= 2)
+        return true;
     double expected = std::clamp(target, minimum, std::max(minimum, maximum));
     double off = std::abs(actual - expected);
     return off <= 2 || off < step;

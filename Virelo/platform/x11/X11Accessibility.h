@@ -35,8 +35,8 @@ public:
     AXError setAttributeValue(const AXElement& element, std::string_view attribute,
                               const AXValue& value) override;
     AXFrameResult setFrame(const AXElement& window, AXPoint position, AXSize size) override;
-    // Watches the windows' events. A size counts as reached when it is as near the target as the
-    // window's WM_NORMAL_HINTS (limits and resize steps) let it come.
+    // Watches the windows' events. A size counts as reached when it is the target, or as near it as
+    // the window's WM_NORMAL_HINTS (limits and resize steps) let it come.
     std::vector<AXArrival> awaitFrames(const std::vector<AXFrameTarget>& targets,
                                        double timeoutSeconds) override;
 
