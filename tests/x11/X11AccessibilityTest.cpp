@@ -189,6 +189,37 @@ TEST_F(X11AccessibilityTest, TheInvisibleMarginsOfAClientDecoratedWindowAreNoPar
     EXPECT_EQ(axFrame(element), target);
 }
 
+// A GTK window with its own decorations drops its shadow margins while maximized and publishes them
+// again a moment after it is restored; it comes back where it was sent all the same.
+TEST_F(X11AccessibilityTest, AMaximizedClientDecoratedWindowLandsWhereItWasSent) {
+    ChildProcess factory({"gtk3-widget-factory"});
+    xcb_window_t window = 0;
+    ASSERT_TRUE(waitUntil(loop, [&] { return (window = script->clientWithPid(factory.pid())) != 0; }));
+    ASSERT_TRUE(script->waitUntilSettled(loop, {window}));
+    Rect normal = script->outerFrame(window);
+    auto element = windowElement(factory.pid(), window);
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_EQ(
+            runProgram({"wmctrl", "-ir", std::to_string(window), "-b", "add,maximized_vert,maximized_horz"}),
+            0);
+        ASSERT_TRUE(waitUntil(loop, [&] { return script->outerFrame(window).width >= 1900; }));
+        ASSERT_TRUE(script->waitUntilSettled(loop, {window}));
+
+        AXFrameTarget target{element, {200.0 + 40 * run, 150.0 + 30 * run}, {normal.width, normal.height}};
+        EXPECT_EQ(ax->setFrame(element, target.position, target.size),
+                  (AXFrameResult{AXError::success, AXError::success}));
+        auto arrival = ax->awaitFrames({target}, 2).at(0);
+        ASSERT_TRUE(script->waitUntilSettled(loop, {window}));
+        Rect landed = script->outerFrame(window);
+        Rect wanted{target.position.x, target.position.y, target.size.width, target.size.height};
+        EXPECT_TRUE(within(landed, wanted, 1))
+            << landed.x << "," << landed.y << " " << landed.width << "x" << landed.height;
+        // Reported as it is.
+        EXPECT_EQ(arrival.state == AXArrival::State::arrived, within(landed, wanted, 2));
+    }
+}
+
 TEST_F(X11AccessibilityTest, ArrivalsTellWhereEachWindowWent) {
     xcb_window_t moved = ownWindow(100, 100);
     xcb_window_t left = ownWindow(500, 100);

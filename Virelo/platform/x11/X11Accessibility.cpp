@@ -288,6 +288,19 @@ AXError X11Accessibility::move(const ClientWindow& window, std::optional<AXPoint
         };
         ClientWindow current = window;
         if (constrained(current)) {
+            // A client-side-decorated window (GTK) drops its shadow margins while maximized and
+            // announces them again only once it has redrawn itself restored, some 100 ms after the
+            // state: a move sent before would place its shadow, not its visible frame, at the target.
+            xcb_atom_t marginsAtom = x.atom("_GTK_FRAME_EXTENTS");
+            bool clientDecorated =
+                !PropertyRequest(x, window.id, marginsAtom, XCB_ATOM_CARDINAL, 4).get().empty();
+            bool restored = false, marginsAnnounced = false;
+            Subscription marginsWatch = x.observeEventsAtOnce([&](const xcb_generic_event_t& event) {
+                const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+                if ((event.response_type & 0x7F) == XCB_PROPERTY_NOTIFY && property.window == window.id &&
+                    property.atom == marginsAtom && restored)
+                    marginsAnnounced = true;
+            });
             sendToRoot(x.atom("_NET_WM_STATE"), {stateRemove, fullscreen, 0, sourcePager, 0});
             sendToRoot(x.atom("_NET_WM_STATE"), {stateRemove, vertical, horizontal, sourcePager, 0});
             x.flush();
@@ -297,16 +310,18 @@ AXError X11Accessibility::move(const ClientWindow& window, std::optional<AXPoint
             // the state. The window's property events keep what the cache knows of it true.
             auto start = std::chrono::steady_clock::now();
             auto stateDeadline = start + std::chrono::milliseconds(250);
-            auto extentsDeadline = start + std::chrono::milliseconds(50);
+            auto extentsDeadline = clientDecorated ? stateDeadline : start + std::chrono::milliseconds(50);
             auto sameExtents = [&](const ClientWindow& w) {
-                return w.extents == window.extents && w.margins == window.margins;
+                return w.extents == window.extents && w.margins == window.margins &&
+                       !(clientDecorated && marginsAnnounced);
             };
             clientWindows_.forget(window.id);
             std::uint64_t seen = x.eventCount();
             current = clientWindows_.one(window.id, {});
             while (current.exists && (constrained(current) || sameExtents(current))) {
+                restored = !constrained(current);
                 auto now = std::chrono::steady_clock::now();
-                if (now >= stateDeadline || (!constrained(current) && now >= extentsDeadline))
+                if (now >= stateDeadline || (restored && now >= extentsDeadline))
                     break;
                 // Events that came in with the replies are news already: look again before waiting.
                 if (x.eventCount() == seen)
@@ -314,6 +329,9 @@ AXError X11Accessibility::move(const ClientWindow& window, std::optional<AXPoint
                 seen = x.eventCount();
                 current = clientWindows_.one(window.id, {});
             }
+            // An announcement read after the margins were means they changed since: read them again.
+            if (current.exists)
+                current = clientWindows_.one(window.id, {});
             if (!current.exists)
                 return AXError::invalidUIElement;
         }
