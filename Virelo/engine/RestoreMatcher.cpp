@@ -163,7 +163,9 @@ std::vector<std::pair<std::size_t, std::size_t>> assignByCost(const EntryList& e
     std::vector<std::string> entryTitles, windowTitles;
     entryTitles.reserve(entries.size());
     for (const auto* entry : entries)
-        entryTitles.push_back(text::comparisonKey(entry->windowTitle.value_or(std::string())));
+        // Layouts saved before titles were cut may hold longer ones; they compare by what is read now.
+        entryTitles.push_back(
+            text::comparisonKey(text::cutTitle(entry->windowTitle.value_or(std::string()))));
     windowTitles.reserve(windows.size());
     for (const auto* window : windows)
         windowTitles.push_back(text::comparisonKey(window->title));

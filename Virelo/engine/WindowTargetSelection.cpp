@@ -43,8 +43,10 @@ public:
     Selection(const std::vector<AXWindowCandidate>& candidates, const SavedLayoutEntry& entry,
               const WindowInfo& window, double tolerance)
         : candidates_(candidates), entry_(entry), live_(window.frame), tolerance_(tolerance),
-          savedTitle_(fold(entry.windowTitle)), liveTitle_(text::comparisonKey(window.title)),
-          savedRole_(fold(entry.windowRole)), savedSubrole_(fold(entry.windowSubrole)),
+          savedTitle_(entry.windowTitle ? text::comparisonKey(text::cutTitle(*entry.windowTitle))
+                                        : std::string()),
+          liveTitle_(text::comparisonKey(window.title)), savedRole_(fold(entry.windowRole)),
+          savedSubrole_(fold(entry.windowSubrole)),
           lookupTitle_(savedTitle_.empty() ? liveTitle_ : savedTitle_) {
         metadata_.reserve(candidates.size());
         for (const auto& c : candidates)

@@ -39,6 +39,17 @@ bool isWhiteSpaceOrNewline(UChar32 c) {
 
 } // namespace
 
+std::string_view cutTitle(std::string_view title) {
+    if (title.size() <= titleByteLimit)
+        return title;
+    // Back to the start of the character that crosses the limit (a UTF-8 lead byte is no
+    // continuation byte 10xxxxxx; a character is at most four bytes).
+    std::size_t end = titleByteLimit;
+    for (int back = 0; back < 3 && end > 0 && (static_cast<unsigned char>(title[end]) & 0xC0) == 0x80; ++back)
+        --end;
+    return title.substr(0, end);
+}
+
 std::string trimmed(std::string_view input) {
     icu::UnicodeString value = fromUtf8(input);
     int32_t start = 0;

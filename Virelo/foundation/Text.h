@@ -26,6 +26,11 @@ int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b);
 // Lower-cased in the current locale (the same-name test of layout names).
 std::string lowercased(std::string_view input);
 
+// A window title is kept to its first titleByteLimit bytes, cut at a character boundary, wherever
+// it is read, stored, compared or shown: a title costs what it can show, whatever its owner set.
+inline constexpr std::size_t titleByteLimit = 4096;
+std::string_view cutTitle(std::string_view title);
+
 // value with `decimals` digits after the point, rounded as printf's "%.Nf" does but never in the
 // user's locale.
 std::string fixedDecimals(double value, int decimals);

@@ -1,5 +1,7 @@
 #include "Virelo/engine/RestoreMatcher.h"
 
+#include "Virelo/foundation/Text.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -216,6 +218,10 @@ TEST_F(RestoreMatcherTest, AppSpecificCostWeighsFrameTitleApplicationNameAndSlot
         {"a differing title adds 500", entry("org.a", at, "Report"),
          window(1, "org.a", {10500, 100, 400, 300}, "report"),
          window(2, "org.a", {100, 100, 400, 300}, "Draft"), 1},
+        {"a saved title longer than a window title is read compares by the part that is read",
+         entry("org.a", at, std::string(300000, 'x') + " end"),
+         window(1, "org.a", {3100, 100, 400, 300}, std::string(text::titleByteLimit, 'x')),
+         window(2, "org.a", {100, 100, 400, 300}, "Other"), 1},
         {"a blank saved title adds no title term", entry("org.a", at, "   "),
          window(1, "org.a", {110, 100, 400, 300}, "Title"), window(2, "org.a", {120, 100, 400, 300}, ""), 1},
         {"another application name adds 100", entry("org.a", at, std::nullopt, 0, "Editor"),

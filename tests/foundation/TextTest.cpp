@@ -38,3 +38,29 @@ TEST(Text, InvalidUtf8DoesNotCrash) {
     EXPECT_GE(text::graphemeCount(bad), 2u);
     EXPECT_FALSE(text::folded(bad).empty());
 }
+
+TEST(Text, TitlesAreCutAtTheLimitOnACharacterBoundary) {
+    const std::size_t limit = text::titleByteLimit;
+    std::string ascii(limit + 500, 'a');
+    std::string atLimit(limit, 'a');
+    // A three-byte character that would straddle the limit is dropped whole.
+    std::string straddling = std::string(limit - 1, 'a') + "\u20AC" + "tail";
+    // A four-byte one that ends exactly at the limit stays.
+    std::string ending = std::string(limit - 4, 'a') + "\U0001F600" + "tail";
+    struct Case {
+        const char* name;
+        std::string title;
+        std::string cut;
+    };
+    std::vector<Case> cases{
+        {"short", "Inbox", "Inbox"},
+        {"at the limit", atLimit, atLimit},
+        {"longer", ascii, ascii.substr(0, limit)},
+        {"straddling", straddling, std::string(limit - 1, 'a')},
+        {"ending at the limit", ending, ending.substr(0, limit)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(text::cutTitle(c.title), c.cut);
+    }
+}

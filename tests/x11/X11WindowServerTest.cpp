@@ -1,5 +1,7 @@
 #include "Virelo/platform/x11/X11WindowServer.h"
 
+#include "Virelo/foundation/Text.h"
+#include "Virelo/platform/x11/X11Accessibility.h"
 #include "Virelo/platform/x11/X11Applications.h"
 #include "Virelo/platform/x11/X11ClientWindows.h"
 #include "Virelo/platform/x11/X11Connection.h"
@@ -184,7 +186,12 @@ TEST_F(X11WindowServerTest, ChangesByOtherClientsShowAtOnceAlsoWithinOneTask) {
 }
 
 TEST_F(X11WindowServerTest, HugeAndMalformedTitlesAreListedWithoutHarm) {
-    std::string huge(100 * 1024, 'x');
+    // Long titles whose two-byte characters straddle the cut; the same in Latin-1 WM_NAME alone,
+    // whose characters grow to two bytes each in UTF-8.
+    std::string huge = "a";
+    while (huge.size() < 100 * 1024)
+        huge += "\u00E9";
+    std::string hugeLatin1(100 * 1024, '\xE9');
     std::string invalid = "caf\xC3\xA9 \xFF\xFE broken \xE2\x82";
     xcb_window_t hugeWindow = scriptWindow(huge, 100, 400);
     xcb_window_t invalidWindow = scriptWindow(invalid, 500, 400);
@@ -194,13 +201,41 @@ TEST_F(X11WindowServerTest, HugeAndMalformedTitlesAreListedWithoutHarm) {
         script->setProperty(w, "WM_NAME", XCB_ATOM_STRING, 8, name, sizeof name - 1);
     });
     created.push_back(latin1Window);
+    xcb_window_t hugeLatin1Window = script->createWindow(1300, 400, 200, 200, [&](xcb_window_t w) {
+        std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
+        script->setProperty(w, "_NET_WM_PID", XCB_ATOM_CARDINAL, 32, &pid, 1);
+        script->setProperty(w, "WM_NAME", XCB_ATOM_STRING, 8, hugeLatin1.data(),
+                            static_cast<std::uint32_t>(hugeLatin1.size()));
+    });
+    created.push_back(hugeLatin1Window);
 
     std::vector<WindowDescription> list;
     ASSERT_TRUE(waitUntil(loop, [&] {
         list = windowServer->onScreenWindows();
-        return find(list, hugeWindow) && find(list, invalidWindow) && find(list, latin1Window);
+        return find(list, hugeWindow) && find(list, invalidWindow) && find(list, latin1Window) &&
+               find(list, hugeLatin1Window);
     }));
-    EXPECT_EQ(find(list, hugeWindow)->name, huge);
+    // Listed, captured and matched by their first few kilobytes, cut between characters.
+    X11Accessibility ax(*connection, *clientWindows);
+    struct Cut {
+        xcb_window_t window;
+        std::string title;
+    };
+    std::string hugeCut = "a", latin1Cut;
+    while (hugeCut.size() + 2 <= text::titleByteLimit)
+        hugeCut += "\u00E9";
+    while (latin1Cut.size() + 2 <= text::titleByteLimit)
+        latin1Cut += "\u00E9";
+    for (const auto& cut : {Cut{hugeWindow, hugeCut}, Cut{hugeLatin1Window, latin1Cut}}) {
+        SCOPED_TRACE(cut.window);
+        // Compared whole but reported by size: a failure should not print a megabyte.
+        std::string listed = find(list, cut.window)->name.value_or("");
+        EXPECT_TRUE(listed == cut.title) << listed.size() << " bytes, not " << cut.title.size();
+        auto read = ax.copyAttributeValue({AXElement::Kind::window, ::getpid(), cut.window}, axattr::title);
+        const std::string* title = read.value ? read.value->text() : nullptr;
+        ASSERT_TRUE(title);
+        EXPECT_TRUE(*title == cut.title) << title->size() << " bytes, not " << cut.title.size();
+    }
     EXPECT_EQ(find(list, invalidWindow)->name,
               "caf\xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD broken \xEF\xBF\xBD\xEF\xBF\xBD");
     EXPECT_EQ(find(list, latin1Window)->name, "Fen\xC3\xAAtre");

@@ -1,5 +1,6 @@
 #include "Virelo/platform/x11/X11ClientWindows.h"
 
+#include "Virelo/foundation/Text.h"
 #include "Virelo/platform/x11/X11Text.h"
 
 #include <algorithm>
@@ -33,8 +34,11 @@ Requests send(const X11Connection& x, xcb_window_t w, ClientWindowFields fields)
     r.desktop = PropertyRequest(x, w, x.atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 1);
     r.transient = PropertyRequest(x, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
     if (fields.title) {
-        r.netName = PropertyRequest(x, w, x.atom("_NET_WM_NAME"), x.atom("UTF8_STRING"));
-        r.wmName = PropertyRequest(x, w, XCB_ATOM_WM_NAME);
+        // No more than the title keeps, and a character's worth beyond, so that a sequence cut by the
+        // read falls past the cut.
+        constexpr std::uint32_t titleLongs = text::titleByteLimit / 4 + 1;
+        r.netName = PropertyRequest(x, w, x.atom("_NET_WM_NAME"), x.atom("UTF8_STRING"), titleLongs);
+        r.wmName = PropertyRequest(x, w, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, titleLongs);
     }
     if (fields.applicationIds) {
         r.gtkId = PropertyRequest(x, w, x.atom("_GTK_APPLICATION_ID"), x.atom("UTF8_STRING"), 256);
@@ -111,12 +115,14 @@ ClientWindow receive(const X11Connection& x, xcb_window_t w, Requests& r, Client
     if (fields.title) {
         auto netName = r.netName.get();
         auto wmName = r.wmName.get();
+        std::optional<std::string> title;
         if (!netName.empty())
-            window.title = repairedUtf8(withoutTrailingNuls(netName.text()));
+            title = repairedUtf8(withoutTrailingNuls(netName.text()));
         else if (!wmName.empty() && wmName.format == 8)
-            window.title = wmName.type == x.atom("UTF8_STRING")
-                               ? repairedUtf8(withoutTrailingNuls(wmName.text()))
-                               : latin1ToUtf8(withoutTrailingNuls(wmName.text()));
+            title = wmName.type == x.atom("UTF8_STRING") ? repairedUtf8(withoutTrailingNuls(wmName.text()))
+                                                         : latin1ToUtf8(withoutTrailingNuls(wmName.text()));
+        if (title)
+            window.title = std::string(text::cutTitle(*title));
     }
     if (fields.applicationIds) {
         if (auto id = withoutTrailingNuls(r.gtkId.get().text()); !id.empty())

@@ -25,7 +25,7 @@ struct ClientWindow {
     bool exists = false; // false when the window vanished before it could be read
     bool viewable = false;
     std::optional<std::int32_t> pid;      // _NET_WM_PID, else the process of the client that made it
-    std::optional<std::string> title;     // _NET_WM_NAME, else WM_NAME; UTF-8
+    std::optional<std::string> title;     // _NET_WM_NAME, else WM_NAME; UTF-8, cut by text::cutTitle
     std::string wmClassInstance, wmClass; // the two halves of WM_CLASS
     std::optional<std::string> gtkApplicationId, kdeDesktopFile;
     std::vector<xcb_atom_t> types, states;
