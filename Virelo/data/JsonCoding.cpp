@@ -102,6 +102,10 @@ Json encodeDate(Date date) {
 }
 
 Json encodeFinite(double number, std::string_view what) {
+    return requireFinite(number, what);
+}
+
+double requireFinite(double number, std::string_view what) {
     if (!std::isfinite(number))
         throw EncodingError("cannot encode the non-finite number " + std::to_string(number) + " in " +
                             std::string(what));
@@ -166,10 +170,14 @@ public:
 
 std::string describeFault(std::string_view text, const FaultFinder& fault) {
     std::string message = fault.message;
-    // The parser quotes all it read since the last token, which can be the whole input.
-    const std::string quoted = "last read: '" + fault.lastRead + "'";
-    if (auto at = message.find(quoted); at != std::string::npos)
-        message.replace(at, quoted.size(), "last read: '" + tail(fault.lastRead) + "'");
+    // The parser quotes the token it read, which can be the whole input: what led up to a syntax
+    // error, or the number that overflowed.
+    for (const auto& [lead, shortened] :
+         {std::pair{"last read: '", tail(fault.lastRead)}, std::pair{"parsing '", excerpt(fault.lastRead)}}) {
+        const std::string quoted = lead + fault.lastRead + "'";
+        if (auto at = message.find(quoted); at != std::string::npos)
+            message.replace(at, quoted.size(), lead + shortened + "'");
+    }
     if (fault.isParseError)
         return "not valid JSON: " + message;
 

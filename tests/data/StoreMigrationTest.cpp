@@ -208,6 +208,12 @@ TEST(StoreMigration, FaultsAreDescribedBrieflyWithTheirLineAndColumn) {
          "payload[0].id: malformed UUID \"ffff"},
         {"an unterminated megabyte-long name", R"({"payload": [{"name": ")" + std::string(1 << 20, 'n'),
          "last read: '...nnnn"},
+        {"a file that is one very long number",
+         TemporaryFolder::read(std::filesystem::path(VIRELO_TEST_DATA_DIR) / "faults" /
+                               "one-long-number.json"),
+         "column 1000: number overflow parsing '1111111111111111111111111111111111111111...'"},
+        {"a very long number as the version", envelope("[]", std::string(100'000, '9')),
+         "number overflow parsing '9999"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
