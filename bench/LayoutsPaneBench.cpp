@@ -1,7 +1,7 @@
-// One redraw of the layouts pane over a large data set: 10 display setups with 200 layouts of 15
-// entries between them, a shortcut for every layout, the first setup connected now. A redraw reads
-// the stores as the pane does and brings the cards up to date; the time includes laying out and
-// painting the shown pane on the headless platform.
+// One redraw of the layouts pane over a large data set: 10 display setups with `layouts_pane_bench
+// [LAYOUTS]` layouts (200 unless given) of 15 entries between them, a shortcut for every layout, the
+// first setup connected now. A redraw reads the stores as the pane does and brings the cards up to
+// date; the time includes laying out and painting the shown pane on the headless platform.
 #include "Virelo/data/CurrentProfileViewModel.h"
 #include "Virelo/data/DisplaySnapshotProvider.h"
 #include "Virelo/data/MonitorProfileMatcher.h"
@@ -18,6 +18,7 @@
 #include "Virelo/settings/LayoutManagementSectionModel.h"
 #include "Virelo/settings/ProfileSettingsView.h"
 #include "Virelo/shortcuts/ShortcutManager.h"
+#include "bench/BenchmarkSize.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <QApplication>
@@ -32,7 +33,6 @@ using namespace virelo;
 namespace {
 
 constexpr int kSetups = 10;
-constexpr int kLayouts = 200;
 constexpr int kEntriesPerLayout = 15;
 
 SavedLayout makeLayout(const Uuid& profileID, int index) {
@@ -78,7 +78,8 @@ struct Fixture {
     std::optional<ProfileListViewModel> profileList;
     std::optional<CurrentProfileViewModel> currentProfile;
 
-    Fixture() {
+    explicit Fixture(const benchmark::State& state) {
+        const int layoutCount = static_cast<int>(state.range(0));
         desktop.setScreens(
             {{{.frame = {0, 0, 2560, 1440}, .visibleFrame = {0, 25, 2560, 1415}, .displayNumber = 1},
               {4268, 16642, 808530252, 2560, 1440, false}},
@@ -94,7 +95,7 @@ struct Fixture {
         auto profiles = profileStore.loadProfiles();
         std::vector<SavedLayout> layouts;
         AppSettings settings;
-        for (int i = 0; i < kLayouts; ++i) {
+        for (int i = 0; i < layoutCount; ++i) {
             auto& owner = profiles[i % kSetups];
             layouts.push_back(makeLayout(owner.id, i));
             owner.layoutIDs.push_back(layouts.back().id);
@@ -127,7 +128,7 @@ std::unique_ptr<ProfileSettingsView> showPane(Fixture& fixture) {
 // atRest: the data files were written long enough ago for the stores to trust their stamps, as when
 // the pane opens over layouts saved earlier; otherwise they were just written, as after a rename.
 void redrawLoop(benchmark::State& state, bool everyCardOpen, bool atRest = false) {
-    Fixture fixture;
+    Fixture fixture(state);
     if (atRest)
         std::this_thread::sleep_for(std::chrono::milliseconds(3100));
     auto shown = showPane(fixture);
@@ -148,7 +149,7 @@ void redrawLoop(benchmark::State& state, bool everyCardOpen, bool atRest = false
 
 // The model alone, as a redraw builds it: the store reads and the sorting, no widgets.
 void modelLoop(benchmark::State& state, bool atRest) {
-    Fixture fixture;
+    Fixture fixture(state);
     if (atRest)
         std::this_thread::sleep_for(std::chrono::milliseconds(3100));
     for (auto _ : state) {
@@ -162,17 +163,15 @@ void modelLoop(benchmark::State& state, bool atRest) {
 void LayoutsPane_model(benchmark::State& state) {
     modelLoop(state, false);
 }
-BENCHMARK(LayoutsPane_model)->Unit(benchmark::kMillisecond);
 
 void LayoutsPane_modelFilesAtRest(benchmark::State& state) {
     modelLoop(state, true);
 }
-BENCHMARK(LayoutsPane_modelFilesAtRest)->Unit(benchmark::kMillisecond);
 
 // What the user waits for after renaming a layout of the current setup: the redraw that follows
 // the store's write (the write itself is not timed), with one row's name changed.
 void LayoutsPane_redrawAfterRename(benchmark::State& state) {
-    Fixture fixture;
+    Fixture fixture(state);
     auto shown = showPane(fixture);
     ProfileSettingsView& pane = *shown;
     const auto& rows = pane.layoutManagementSection()->model().sections().front().rows;
@@ -187,12 +186,11 @@ void LayoutsPane_redrawAfterRename(benchmark::State& state) {
         QApplication::processEvents();
     }
 }
-BENCHMARK(LayoutsPane_redrawAfterRename)->Unit(benchmark::kMillisecond);
 
-// A click on another setup's header: its card opens and shows its 20 layouts, built anew each time
+// A click on another setup's header: its card opens and shows its layouts, built anew each time
 // (a closed card keeps no rows).
 void LayoutsPane_openAnotherCard(benchmark::State& state) {
-    Fixture fixture;
+    Fixture fixture(state);
     auto shown = showPane(fixture);
     ProfileSettingsView& pane = *shown;
     LayoutManagementSection& section = *pane.layoutManagementSection();
@@ -207,21 +205,41 @@ void LayoutsPane_openAnotherCard(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(LayoutsPane_openAnotherCard)->Unit(benchmark::kMillisecond);
 
 void LayoutsPane_redraw(benchmark::State& state) {
     redrawLoop(state, false);
 }
-BENCHMARK(LayoutsPane_redraw)->Unit(benchmark::kMillisecond);
 
 void LayoutsPane_redrawFilesAtRest(benchmark::State& state) {
     redrawLoop(state, false, true);
 }
-BENCHMARK(LayoutsPane_redrawFilesAtRest)->Unit(benchmark::kMillisecond);
 
 void LayoutsPane_redrawEveryCardOpen(benchmark::State& state) {
     redrawLoop(state, true);
 }
-BENCHMARK(LayoutsPane_redrawEveryCardOpen)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+void virelo::bench::registerBenchmarks(int layoutCount) {
+    benchmark::RegisterBenchmark("LayoutsPane_model", LayoutsPane_model)
+        ->Arg(layoutCount)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("LayoutsPane_modelFilesAtRest", LayoutsPane_modelFilesAtRest)
+        ->Arg(layoutCount)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("LayoutsPane_redrawAfterRename", LayoutsPane_redrawAfterRename)
+        ->Arg(layoutCount)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("LayoutsPane_openAnotherCard", LayoutsPane_openAnotherCard)
+        ->Arg(layoutCount)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("LayoutsPane_redraw", LayoutsPane_redraw)
+        ->Arg(layoutCount)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("LayoutsPane_redrawFilesAtRest", LayoutsPane_redrawFilesAtRest)
+        ->Arg(layoutCount)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("LayoutsPane_redrawEveryCardOpen", LayoutsPane_redrawEveryCardOpen)
+        ->Arg(layoutCount)
+        ->Unit(benchmark::kMillisecond);
+}

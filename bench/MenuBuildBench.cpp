@@ -1,11 +1,14 @@
-// Opening the tray menu over a large data set: 10 display setups holding 200 layouts of 15 entries
-// in all, one setup matching the connected displays. One iteration is what happens between the
+// Opening the tray menu over a large data set: 10 display setups holding `menu_build_bench
+// [LAYOUTS]` layouts (200 unless given) of 15 entries in all, one setup matching the connected
+// displays. One iteration is what happens between the
 // menu's aboutToShow and its last item: the access recheck, the setup refresh and the rebuild, with
 // every store read from disk, as the program does it.
+#include "Virelo/data/StoreMigration.h"
 #include "Virelo/foundation/ManualEventLoop.h"
 #include "Virelo/platform/sim/SimulatedDesktop.h"
 #include "Virelo/shell/AppDelegate.h"
 #include "Virelo/shell/StatusItemController.h"
+#include "bench/BenchmarkSize.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <QApplication>
@@ -20,7 +23,6 @@ using namespace virelo;
 namespace {
 
 constexpr int kSetups = 10;
-constexpr int kLayouts = 200;
 constexpr int kEntriesPerLayout = 15;
 
 SavedLayout makeLayout(const Uuid& profileID, int index) {
@@ -51,28 +53,34 @@ SavedLayout makeLayout(const Uuid& profileID, int index) {
 }
 
 struct MenuFixture {
-    MenuFixture() {
+    explicit MenuFixture(int layoutCount) {
         desktop.setScreens(
             {{{.frame = {0, 0, 1920, 1080}, .visibleFrame = {0, 30, 1920, 1050}, .displayNumber = 1},
               {.vendorNumber = 4268, .modelNumber = 16642, .serialNumber = 42}}});
         desktop.setIntegerForKey(AppDataResetCoordinator::resetVersionKey, Services::dataResetVersion);
-        delegate = std::make_unique<AppDelegate>(desktop.interfaces(loop, AppSupportPaths(root / "Virelo")),
+        const AppSupportPaths paths(root / "Virelo");
+        delegate = std::make_unique<AppDelegate>(desktop.interfaces(loop, paths),
                                                  AppDelegate::Shell{.activation = &desktop});
         Services& services = delegate->services();
-        std::vector<Uuid> setups{services.captureService().resolveCaptureProfileID()};
+        services.captureService().resolveCaptureProfileID();
         for (int i = 1; i < kSetups; ++i) {
             const std::string id = "setup-" + std::to_string(i);
-            setups.push_back(
-                services.profileStore().createProfile("Setup " + std::to_string(i), {{id}, id, 1}).back().id);
+            services.profileStore().createProfile("Setup " + std::to_string(i), {{id}, id, 1});
         }
-        for (int i = 0; i < kLayouts; ++i) {
-            const SavedLayout layout =
-                services.profileStore().addLayout(makeLayout(setups[i % kSetups], i)).back();
-            if (i % kSetups == 0 && i < 80)
-                services.shortcutManager().setLayoutShortcut(
-                    KeyCombo(static_cast<std::uint16_t>(i / kSetups), KeyCombo::ModifierSet::control),
-                    layout.id);
+        // Written in one go: adding them one by one would take minutes at the larger sizes.
+        std::vector<MonitorProfile> setups = services.profileStore().loadProfiles();
+        std::vector<SavedLayout> layouts;
+        for (int i = 0; i < layoutCount; ++i) {
+            MonitorProfile& owner = setups[static_cast<std::size_t>(i % kSetups)];
+            layouts.push_back(makeLayout(owner.id, i));
+            owner.layoutIDs.push_back(layouts.back().id);
         }
+        StoreMigration{1}.writeFile(paths, paths.layoutsFileURL(), layouts, dateFromUnixSeconds(1740816900));
+        StoreMigration{1}.writeFile(paths, paths.profilesFileURL(), setups, dateFromUnixSeconds(1740816900));
+        for (int i = 0; i < layoutCount && i < 80; i += kSetups)
+            services.shortcutManager().setLayoutShortcut(
+                KeyCombo(static_cast<std::uint16_t>(i / kSetups), KeyCombo::ModifierSet::control),
+                layouts[static_cast<std::size_t>(i)].id);
         delegate->applicationDidFinishLaunching();
         loop.runPending();
     }
@@ -85,7 +93,7 @@ struct MenuFixture {
 };
 
 void BM_OpenMenu(benchmark::State& state) {
-    MenuFixture fixture;
+    MenuFixture fixture(static_cast<int>(state.range(0)));
     StatusItemController& tray = *fixture.delegate->statusItemController();
     for (auto _ : state) {
         emit tray.menu()->aboutToShow();
@@ -93,6 +101,9 @@ void BM_OpenMenu(benchmark::State& state) {
     }
     state.counters["items"] = static_cast<double>(tray.menu()->actions().size());
 }
-BENCHMARK(BM_OpenMenu)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+void virelo::bench::registerBenchmarks(int layoutCount) {
+    benchmark::RegisterBenchmark("BM_OpenMenu", BM_OpenMenu)->Arg(layoutCount)->Unit(benchmark::kMillisecond);
+}

@@ -1,9 +1,11 @@
-// The data stores on a realistic large data set: 200 layouts of 15 entries each in one profile,
-// and settings with a shortcut for each layout. Files live in a temporary folder on the real disk,
-// so every write includes its fsyncs.
+// The data stores on a realistic large data set: `stores_bench [LAYOUTS]` layouts (200 unless
+// given) of 15 entries each in one profile, and settings with a shortcut for each layout. Files
+// live in a temporary folder on the real disk, so every write includes its fsyncs; the CPU time
+// leaves out what the process waits for them.
 #include "Virelo/data/ProfileStore.h"
 #include "Virelo/data/SettingsStore.h"
 #include "Virelo/platform/posix/Files.h"
+#include "bench/BenchmarkSize.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -14,8 +16,11 @@ using namespace virelo;
 
 namespace {
 
-constexpr int kLayouts = 200;
 constexpr int kEntriesPerLayout = 15;
+
+int layoutCount(const benchmark::State& state) {
+    return static_cast<int>(state.range(0));
+}
 
 SavedLayout makeLayout(const Uuid& profileID, int index) {
     SavedLayout layout{
@@ -53,7 +58,7 @@ struct Fixture {
     ProfileStore profiles;
     SettingsStore settings;
     Uuid profileID;
-    std::string profilesBytes, layoutsBytes;
+    std::string layoutsBytes;
 
     static std::filesystem::path makeRoot() {
         std::string pattern = (std::filesystem::temp_directory_path() / "virelo-bench-XXXXXX").string();
@@ -83,40 +88,32 @@ struct Fixture {
         StoreMigration{1}.writeFile(profiles.paths(), profiles.paths().profilesFileURL(), listed,
                                     dateFromUnixSeconds(1740816900));
         settings.save(record);
-        profilesBytes = files::readWhole(profiles.paths().profilesFileURL());
         layoutsBytes = files::readWhole(profiles.paths().layoutsFileURL());
     }
     ~Fixture() { std::filesystem::remove_all(root); }
-
-    void restoreFiles() const {
-        files::replaceAtomically(profiles.paths().profilesFileURL(), profilesBytes);
-        files::replaceAtomically(profiles.paths().layoutsFileURL(), layoutsBytes);
-    }
 };
 
 void ProfileStore_layoutsForProfileID(benchmark::State& state) {
-    Fixture fixture(kLayouts);
+    Fixture fixture(layoutCount(state));
     for (auto _ : state) {
         auto layouts = fixture.profiles.layouts(fixture.profileID);
         benchmark::DoNotOptimize(layouts.data());
     }
     state.counters["fileKB"] = static_cast<double>(fixture.layoutsBytes.size()) / 1024;
 }
-BENCHMARK(ProfileStore_layoutsForProfileID)->Unit(benchmark::kMillisecond);
 
 void ProfileStore_loadLayouts(benchmark::State& state) {
-    Fixture fixture(kLayouts);
+    Fixture fixture(layoutCount(state));
     for (auto _ : state) {
         auto layouts = fixture.profiles.loadLayouts();
         benchmark::DoNotOptimize(layouts.data());
     }
 }
-BENCHMARK(ProfileStore_loadLayouts)->Unit(benchmark::kMillisecond);
 
 // The first read after another program rewrote layouts.json: two versions of the file take turns,
 // each put in place untimed, so no read finds the bytes of the one before it.
 void ProfileStore_layoutsAfterARewrite(benchmark::State& state) {
-    Fixture fixture(kLayouts);
+    Fixture fixture(layoutCount(state));
     auto layouts = fixture.profiles.loadLayouts();
     layouts.back().name += " (renamed)";
     const std::string other = StoreMigration{1}.encode(layouts, dateFromUnixSeconds(1740816901));
@@ -131,48 +128,56 @@ void ProfileStore_layoutsAfterARewrite(benchmark::State& state) {
         benchmark::DoNotOptimize(read.data());
     }
 }
-BENCHMARK(ProfileStore_layoutsAfterARewrite)->Unit(benchmark::kMillisecond);
 
 void ProfileStore_loadProfiles(benchmark::State& state) {
-    Fixture fixture(kLayouts);
+    Fixture fixture(layoutCount(state));
     for (auto _ : state) {
         auto profiles = fixture.profiles.loadProfiles();
         benchmark::DoNotOptimize(profiles.data());
     }
 }
-BENCHMARK(ProfileStore_loadProfiles)->Unit(benchmark::kMicrosecond);
 
-// Adds the 200th layout to a file of 199, then puts both files back untimed.
+// Adds the last layout to a file of all the others, then deletes it again untimed. Both go through
+// the store, so each finds the files as it left them, as in the program.
 void ProfileStore_addLayout(benchmark::State& state) {
-    Fixture fixture(kLayouts - 1);
-    const SavedLayout layout = makeLayout(fixture.profileID, kLayouts - 1);
+    Fixture fixture(layoutCount(state) - 1);
+    const SavedLayout layout = makeLayout(fixture.profileID, layoutCount(state) - 1);
     for (auto _ : state) {
         auto layouts = fixture.profiles.addLayout(layout);
         benchmark::DoNotOptimize(layouts.data());
         state.PauseTiming();
-        fixture.restoreFiles();
+        fixture.profiles.deleteLayout(layout.id);
         state.ResumeTiming();
     }
 }
-BENCHMARK(ProfileStore_addLayout)->Unit(benchmark::kMillisecond);
 
-// Deletes one of the 200 layouts (both files are written), then puts both files back untimed.
+// Deletes one of the layouts (both files are written), then adds it back untimed.
 void ProfileStore_deleteLayout(benchmark::State& state) {
-    Fixture fixture(kLayouts);
-    const Uuid layoutID = fixture.profiles.loadLayouts()[kLayouts / 2].id;
+    Fixture fixture(layoutCount(state));
+    const SavedLayout layout = fixture.profiles.loadLayouts()[layoutCount(state) / 2];
     for (auto _ : state) {
-        auto layouts = fixture.profiles.deleteLayout(layoutID);
+        auto layouts = fixture.profiles.deleteLayout(layout.id);
         benchmark::DoNotOptimize(layouts.data());
         state.PauseTiming();
-        fixture.restoreFiles();
+        fixture.profiles.addLayout(layout);
         state.ResumeTiming();
     }
 }
-BENCHMARK(ProfileStore_deleteLayout)->Unit(benchmark::kMillisecond);
 
-// Sets the default layout of the profile that lists all 200 layouts (profiles.json only).
+// Renames one of the layouts, to one of two names in turn (layouts.json only).
+void ProfileStore_renameLayout(benchmark::State& state) {
+    Fixture fixture(layoutCount(state));
+    const Uuid layoutID = fixture.profiles.loadLayouts()[layoutCount(state) / 2].id;
+    int round = 0;
+    for (auto _ : state) {
+        auto layouts = fixture.profiles.renameLayout(layoutID, round++ % 2 ? "Renamed" : "Layout");
+        benchmark::DoNotOptimize(layouts.data());
+    }
+}
+
+// Sets the default layout of the profile that lists all the layouts (profiles.json only).
 void ProfileStore_setDefaultLayout(benchmark::State& state) {
-    Fixture fixture(kLayouts);
+    Fixture fixture(layoutCount(state));
     const auto layouts = fixture.profiles.loadLayouts();
     std::size_t next = 0;
     for (auto _ : state) {
@@ -181,44 +186,76 @@ void ProfileStore_setDefaultLayout(benchmark::State& state) {
         benchmark::DoNotOptimize(profiles.data());
     }
 }
-BENCHMARK(ProfileStore_setDefaultLayout)->Unit(benchmark::kMillisecond);
 
 void SettingsStore_load(benchmark::State& state) {
-    Fixture fixture(kLayouts);
+    Fixture fixture(layoutCount(state));
     for (auto _ : state) {
         auto settings = fixture.settings.load();
         benchmark::DoNotOptimize(settings.layoutShortcuts.size());
     }
 }
-BENCHMARK(SettingsStore_load)->Unit(benchmark::kMicrosecond);
 
 // Where addLayout's time goes: the parts without the disk.
 void Layouts_decode(benchmark::State& state) {
-    Fixture fixture(kLayouts);
+    Fixture fixture(layoutCount(state));
     for (auto _ : state) {
         auto envelope = StoreMigration{1}.decode<std::vector<SavedLayout>>(fixture.layoutsBytes);
         benchmark::DoNotOptimize(envelope.payload.data());
     }
 }
-BENCHMARK(Layouts_decode)->Unit(benchmark::kMillisecond);
 
 void Layouts_encode(benchmark::State& state) {
-    Fixture fixture(kLayouts);
+    Fixture fixture(layoutCount(state));
     const auto layouts = fixture.profiles.loadLayouts();
     for (auto _ : state) {
         auto bytes = StoreMigration{1}.encode(layouts, dateFromUnixSeconds(1740816900));
         benchmark::DoNotOptimize(bytes.data());
     }
 }
-BENCHMARK(Layouts_encode)->Unit(benchmark::kMillisecond);
 
 void Layouts_replaceFile(benchmark::State& state) {
-    Fixture fixture(kLayouts);
+    Fixture fixture(layoutCount(state));
     for (auto _ : state)
         files::replaceAtomically(fixture.profiles.paths().layoutsFileURL(), fixture.layoutsBytes);
 }
-BENCHMARK(Layouts_replaceFile)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+void virelo::bench::registerBenchmarks(int layoutCount) {
+    benchmark::RegisterBenchmark("ProfileStore_layoutsForProfileID", ProfileStore_layoutsForProfileID)
+        ->Arg(layoutCount)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ProfileStore_loadLayouts", ProfileStore_loadLayouts)
+        ->Arg(layoutCount)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ProfileStore_layoutsAfterARewrite", ProfileStore_layoutsAfterARewrite)
+        ->Arg(layoutCount)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ProfileStore_loadProfiles", ProfileStore_loadProfiles)
+        ->Arg(layoutCount)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("ProfileStore_addLayout", ProfileStore_addLayout)
+        ->Arg(layoutCount)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ProfileStore_deleteLayout", ProfileStore_deleteLayout)
+        ->Arg(layoutCount)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ProfileStore_renameLayout", ProfileStore_renameLayout)
+        ->Arg(layoutCount)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ProfileStore_setDefaultLayout", ProfileStore_setDefaultLayout)
+        ->Arg(layoutCount)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("SettingsStore_load", SettingsStore_load)
+        ->Arg(layoutCount)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Layouts_decode", Layouts_decode)
+        ->Arg(layoutCount)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Layouts_encode", Layouts_encode)
+        ->Arg(layoutCount)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Layouts_replaceFile", Layouts_replaceFile)
+        ->Arg(layoutCount)
+        ->Unit(benchmark::kMillisecond);
+}
