@@ -1,6 +1,10 @@
 #include "Virelo/data/DataFile.h"
 
+#include "Virelo/data/RecordCoding.h"
 #include "Virelo/platform/posix/Files.h"
+
+#include <type_traits>
+#include <xxhash.h>
 
 namespace virelo {
 
@@ -31,29 +35,53 @@ template <typename Payload> const Payload& DataFile<Payload>::read() const {
     std::optional<files::FileStamp> settled;
     if (before && files::stamp(path_) == before && before->settledBefore(readStart - settleNanoseconds))
         settled = before;
-    if (records_ && bytes == bytes_) {
-        settledStamp_ = settled;
-        return *records_;
+    const Digest read = digest(bytes);
+    if (!records_ || read != digest_) {
+        records_.reset();
+        records_ = decode(bytes);
+        digest_ = read;
     }
-
-    std::optional<VersionedEnvelope<Payload>> envelope = decoder_.decode<Payload>(bytes);
-    if (!envelope)
-        // Names what is wrong, or decodes what the fast decoder leaves to it.
-        envelope = migration_.decode<Payload>(bytes);
-    else if (envelope->schemaVersion != migration_.schemaVersion)
-        throw StoreMigrationError::unsupportedVersion(envelope->schemaVersion);
-    bytes_ = std::move(bytes);
-    records_ = std::move(envelope->payload);
     settledStamp_ = settled;
     return *records_;
 }
 
 template <typename Payload>
-void DataFile<Payload>::write(const AppSupportPaths& paths, const Payload& value, Date now) const {
+const Payload& DataFile<Payload>::write(const AppSupportPaths& paths, Payload value, Date now) const {
     settledStamp_.reset();
-    std::string bytes = migration_.writeFile(paths, path_, value, now);
-    bytes_ = std::move(bytes);
-    records_ = value;
+    const std::string bytes = migration_.writeFile(paths, path_, value, now);
+    records_.reset();
+    records_ = asRead(std::move(value), bytes);
+    digest_ = digest(bytes);
+    return *records_;
+}
+
+template <typename Payload> Payload DataFile<Payload>::asRead(Payload written, std::string_view bytes) const {
+    if constexpr (std::is_same_v<Payload, std::vector<SavedLayout>>) {
+        // Nearly all the data: put right in place, which costs a fraction of decoding it again.
+        for (SavedLayout& layout : written)
+            makeAsWritten(layout);
+        return written;
+    } else {
+        return decode(bytes);
+    }
+}
+
+template <typename Payload>
+typename DataFile<Payload>::Digest DataFile<Payload>::digest(std::string_view bytes) {
+    const XXH128_hash_t hash = XXH3_128bits(bytes.data(), bytes.size());
+    return {bytes.size(), hash.low64, hash.high64};
+}
+
+template <typename Payload> Payload DataFile<Payload>::decode(std::string_view bytes) const {
+    // A decoder of its own each time: its buffers are several times the file's size and a file is
+    // decoded rarely, so they are not worth keeping.
+    std::optional<VersionedEnvelope<Payload>> envelope = FastEnvelopeDecoder().decode<Payload>(bytes);
+    if (!envelope)
+        // Names what is wrong, or decodes what the fast decoder leaves to it.
+        envelope = migration_.decode<Payload>(bytes);
+    else if (envelope->schemaVersion != migration_.schemaVersion)
+        throw StoreMigrationError::unsupportedVersion(envelope->schemaVersion);
+    return std::move(envelope->payload);
 }
 
 template class DataFile<std::vector<MonitorProfile>>;

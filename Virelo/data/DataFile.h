@@ -6,19 +6,26 @@
 #include "Virelo/platform/posix/Files.h"
 #include "Virelo/platform/xdg/AppSupportPaths.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace virelo {
 
 // One data file as a store reads and writes it: whole, in StoreMigration's envelope. Every read
 // goes to the file and gives what it holds at that moment. The records decoded from the bytes
-// last read or written are kept with those bytes, and a read that finds the same bytes again
-// hands them out instead of decoding anew; any other bytes are decoded, whatever their size or
-// time stamps say.
+// last read or written are kept with the size and hash of those bytes, and a read that finds the
+// same bytes again hands them out instead of decoding anew; any other bytes are decoded, whatever
+// their time stamps say. The bytes themselves are not kept, nor the decoder's buffers: at rest a
+// data file costs the memory of its records.
 //
-// Reading and comparing a large file on every call still costs a millisecond or so, and the menu and
+// Records written are kept as a read of the written bytes gives them, not as they were handed in:
+// dates keep whole seconds and text that is not UTF-8 reads with replacement characters, so this
+// store, a second one and the next launch see the same records.
+//
+// Reading and hashing a large file on every call still costs a millisecond or so, and the menu and
 // the panes read the same file many times per build. So when the file was already settled when it
 // was last read (its last change lies further back than any file system's time stamp granularity),
 // a read that finds the same device, inode, size and modification and change times trusts them and
@@ -32,18 +39,29 @@ public:
 
     // As StoreMigration::readFile. The reference stays valid until the next read or write.
     const Payload& read() const;
-    // As StoreMigration::writeFile.
-    void write(const AppSupportPaths& paths, const Payload& value, Date now) const;
+    // As StoreMigration::writeFile. Returns the records as the file now holds them, valid as read's.
+    const Payload& write(const AppSupportPaths& paths, Payload value, Date now) const;
 
 private:
+    // What identifies a content without keeping it: its size and a 128-bit hash.
+    struct Digest {
+        std::size_t size = 0;
+        std::uint64_t low = 0, high = 0;
+        bool operator==(const Digest&) const = default;
+    };
+    static Digest digest(std::string_view bytes);
+    // The records of a file's bytes; StoreMigrationError when they do not decode.
+    Payload decode(std::string_view bytes) const;
+    // `written` as a read of `bytes`, its encoding, gives it.
+    Payload asRead(Payload written, std::string_view bytes) const;
+
     std::filesystem::path path_;
     StoreMigration migration_;
     Payload emptyValue_;
-    // What the file held when last read or written, and its records: kept by const reads too.
-    mutable std::string bytes_;
+    // The records of the bytes last read or written, and those bytes' digest: kept by const reads too.
     mutable std::optional<Payload> records_;
-    mutable FastEnvelopeDecoder decoder_;
-    // The file's stamp when bytes_ were read from it, kept only when the file had settled by then.
+    mutable Digest digest_;
+    // The file's stamp when those bytes were read from it, kept only when the file had settled by then.
     mutable std::optional<files::FileStamp> settledStamp_;
 };
 

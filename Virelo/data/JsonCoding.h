@@ -62,6 +62,8 @@ template <typename T> std::vector<T> decodeArray(const Json& value);
 Json encodeUuid(const Uuid& id);
 Json encodeDate(Date date);
 Json encodeFinite(double number, std::string_view what);
+// The number itself, or EncodingError naming `what` when it is not finite.
+double requireFinite(double number, std::string_view what);
 
 // Pretty-printed with keys sorted at every depth (the JSON object type keeps members ordered).
 std::string dumpPretty(const Json& value);

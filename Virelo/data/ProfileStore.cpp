@@ -64,12 +64,19 @@ std::vector<SavedLayout> ProfileStore::layouts(const Uuid& forProfileID) const {
     return found;
 }
 
-void ProfileStore::writeProfiles(const std::vector<MonitorProfile>& profiles) const {
-    profiles_.write(paths_, profiles, clock_());
+std::map<Uuid, std::vector<SavedLayout>> ProfileStore::layoutsByProfile() const {
+    std::map<Uuid, std::vector<SavedLayout>> byProfile;
+    for (const SavedLayout& layout : layouts_.read())
+        byProfile[layout.profileID].push_back(layout);
+    return byProfile;
 }
 
-void ProfileStore::writeLayouts(const std::vector<SavedLayout>& layouts) const {
-    layouts_.write(paths_, layouts, clock_());
+const std::vector<MonitorProfile>& ProfileStore::writeProfiles(std::vector<MonitorProfile> profiles) const {
+    return profiles_.write(paths_, std::move(profiles), clock_());
+}
+
+const std::vector<SavedLayout>& ProfileStore::writeLayouts(std::vector<SavedLayout> layouts) const {
+    return layouts_.write(paths_, std::move(layouts), clock_());
 }
 
 std::vector<MonitorProfile> ProfileStore::createProfile(std::string_view name,
@@ -87,8 +94,7 @@ std::vector<MonitorProfile> ProfileStore::createProfile(std::string_view name,
         .createdAt = now,
         .updatedAt = now,
     });
-    writeProfiles(profiles);
-    return profiles;
+    return writeProfiles(std::move(profiles));
 }
 
 std::vector<MonitorProfile> ProfileStore::renameProfile(const Uuid& profileID, std::string_view name) {
@@ -104,9 +110,8 @@ std::vector<MonitorProfile> ProfileStore::deleteProfile(const Uuid& profileID) {
     std::erase_if(layouts, [&](const SavedLayout& layout) { return layout.profileID == profileID; });
     // Layouts first: a failure between the two writes leaves a profile without layouts, never
     // layouts without their profile.
-    writeLayouts(layouts);
-    writeProfiles(profiles);
-    return profiles;
+    writeLayouts(std::move(layouts));
+    return writeProfiles(std::move(profiles));
 }
 
 std::vector<MonitorProfile> ProfileStore::confirmAssociation(std::string_view signature,
@@ -129,7 +134,7 @@ std::vector<MonitorProfile> ProfileStore::confirmAssociation(std::string_view si
 std::vector<SavedLayout> ProfileStore::addLayout(const SavedLayout& layout) {
     std::vector<SavedLayout> layouts = loadLayouts();
     layouts.push_back(layout);
-    writeLayouts(layouts);
+    const std::vector<SavedLayout>& written = writeLayouts(std::move(layouts));
 
     std::vector<MonitorProfile> profiles = loadProfiles();
     auto profile = findByID(profiles, layout.profileID);
@@ -137,9 +142,9 @@ std::vector<SavedLayout> ProfileStore::addLayout(const SavedLayout& layout) {
                                                layout.id) == profile->layoutIDs.end()) {
         profile->layoutIDs.push_back(layout.id);
         profile->updatedAt = clock_();
-        writeProfiles(profiles);
+        writeProfiles(std::move(profiles));
     }
-    return layouts;
+    return written;
 }
 
 std::vector<SavedLayout> ProfileStore::updateLayout(const Uuid& layoutID, SavedLayoutKind kind,
@@ -170,9 +175,9 @@ std::vector<SavedLayout> ProfileStore::deleteLayout(const Uuid& layoutID) {
         owner.defaultLayoutID.reset();
     owner.updatedAt = clock_();
 
-    writeLayouts(layouts);
-    writeProfiles(profiles);
-    return layouts;
+    const std::vector<SavedLayout>& written = writeLayouts(std::move(layouts));
+    writeProfiles(std::move(profiles));
+    return written;
 }
 
 std::vector<MonitorProfile> ProfileStore::setDefaultLayout(const Uuid& profileID,
@@ -188,8 +193,7 @@ std::vector<MonitorProfile> ProfileStore::changeProfile(const Uuid& profileID,
     const Date now = clock_();
     change(profile, now);
     profile.updatedAt = now;
-    writeProfiles(profiles);
-    return profiles;
+    return writeProfiles(std::move(profiles));
 }
 
 std::vector<SavedLayout> ProfileStore::changeLayout(const Uuid& layoutID, const Change<SavedLayout>& change) {
@@ -198,8 +202,7 @@ std::vector<SavedLayout> ProfileStore::changeLayout(const Uuid& layoutID, const 
     const Date now = clock_();
     change(layout, now);
     layout.updatedAt = now;
-    writeLayouts(layouts);
-    return layouts;
+    return writeLayouts(std::move(layouts));
 }
 
 std::optional<Uuid> ProfileStore::resolvedDefaultLayoutID(const MonitorProfile& profile) const {

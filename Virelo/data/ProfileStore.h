@@ -10,6 +10,7 @@
 #include "Virelo/platform/xdg/AppSupportPaths.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,10 @@ public:
     std::vector<SavedLayout> loadLayouts() const;
     // That profile's layouts in file order.
     std::vector<SavedLayout> layouts(const Uuid& forProfileID) const override;
+    // What layouts(forProfileID:) gives for every profile that has layouts, from one read of
+    // layouts.json: for callers that list many profiles at once, such as the menu and the layouts
+    // pane, which would otherwise read the file once per profile.
+    std::map<Uuid, std::vector<SavedLayout>> layoutsByProfile() const;
 
     // Appends a new profile with a new identifier and no layouts or associations.
     std::vector<MonitorProfile> createProfile(std::string_view name, const DisplayFingerprint& fingerprint);
@@ -83,8 +88,9 @@ private:
     std::vector<MonitorProfile> changeProfile(const Uuid& profileID, const Change<MonitorProfile>& change);
     std::vector<SavedLayout> changeLayout(const Uuid& layoutID, const Change<SavedLayout>& change);
 
-    void writeProfiles(const std::vector<MonitorProfile>& profiles) const;
-    void writeLayouts(const std::vector<SavedLayout>& layouts) const;
+    // The records as the file now holds them (see DataFile::write).
+    const std::vector<MonitorProfile>& writeProfiles(std::vector<MonitorProfile> profiles) const;
+    const std::vector<SavedLayout>& writeLayouts(std::vector<SavedLayout> layouts) const;
 
     AppSupportPaths paths_;
     Clock clock_;

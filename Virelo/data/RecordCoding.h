@@ -6,6 +6,7 @@
 #include "Virelo/data/KeyCombo.h"
 #include "Virelo/data/MonitorProfile.h"
 #include "Virelo/data/MonitorProfileMatcher.h"
+#include "Virelo/data/PrettyJsonWriter.h"
 #include "Virelo/data/SavedLayout.h"
 
 // The JSON form of every saved record: objects whose keys are the field names, absent optionals
@@ -18,6 +19,11 @@ json::Json toJson(const SavedLayoutFrame& value);
 json::Json toJson(const SavedLayoutEntry& value);
 json::Json toJson(const SavedDisplay& value);
 json::Json toJson(const SavedLayout& value);
+// The same as dumpPretty(toJson(value)) at the writer's depth, without the tree.
+void write(json::PrettyJsonWriter& writer, const SavedLayout& value);
+// The layout as a read of what write(writer, value) wrote gives it back (see
+// PrettyJsonWriter::makeAsWritten), without reading it.
+void makeAsWritten(SavedLayout& value);
 
 json::Json toJson(const DisplayFingerprint& value);
 json::Json toJson(const FuzzyProfileAssociation& value);

@@ -74,6 +74,115 @@ Json toJson(const SavedLayout& value) {
     return object;
 }
 
+namespace {
+
+void write(json::PrettyJsonWriter& writer, const SavedLayoutFrame& value) {
+    writer.beginObject();
+    writer.key("height");
+    writer.number(value.height, "frame height");
+    writer.key("width");
+    writer.number(value.width, "frame width");
+    writer.key("x");
+    writer.number(value.x, "frame x");
+    writer.key("y");
+    writer.number(value.y, "frame y");
+    writer.endObject();
+}
+
+void write(json::PrettyJsonWriter& writer, std::string_view key, const std::optional<std::string>& text) {
+    if (!text)
+        return;
+    writer.key(key);
+    writer.string(*text);
+}
+
+void write(json::PrettyJsonWriter& writer, const SavedLayoutEntry& value) {
+    writer.beginObject();
+    write(writer, "appName", value.appName);
+    write(writer, "bundleIdentifier", value.bundleIdentifier);
+    write(writer, "displayIdentifier", value.displayIdentifier);
+    writer.key("frame");
+    write(writer, value.frame);
+    writer.key("id");
+    writer.uuid(value.id);
+    if (value.normalizedFrame) {
+        writer.key("normalizedFrame");
+        write(writer, *value.normalizedFrame);
+    }
+    if (value.slotIndex) {
+        writer.key("slotIndex");
+        writer.integer(*value.slotIndex);
+    }
+    write(writer, "windowRole", value.windowRole);
+    write(writer, "windowSubrole", value.windowSubrole);
+    write(writer, "windowTitle", value.windowTitle);
+    writer.endObject();
+}
+
+void write(json::PrettyJsonWriter& writer, const SavedDisplay& value) {
+    writer.beginObject();
+    writer.key("displayIdentifier");
+    writer.string(value.displayIdentifier);
+    writer.key("isInternal");
+    writer.boolean(value.isInternal);
+    writer.key("visibleFrame");
+    write(writer, value.visibleFrame);
+    writer.endObject();
+}
+
+} // namespace
+
+void write(json::PrettyJsonWriter& writer, const SavedLayout& value) {
+    writer.beginObject();
+    writer.key("createdAt");
+    writer.date(value.createdAt);
+    writer.key("entries");
+    writer.beginArray();
+    for (const auto& entry : value.entries)
+        write(writer, entry);
+    writer.endArray();
+    writer.key("id");
+    writer.uuid(value.id);
+    writer.key("kind");
+    writer.string(rawValue(value.kind));
+    writer.key("name");
+    writer.string(value.name);
+    writer.key("profileID");
+    writer.uuid(value.profileID);
+    if (value.savedDisplays) {
+        writer.key("savedDisplays");
+        writer.beginArray();
+        for (const auto& display : *value.savedDisplays)
+            write(writer, display);
+        writer.endArray();
+    }
+    writer.key("updatedAt");
+    writer.date(value.updatedAt);
+    writer.endObject();
+}
+
+void makeAsWritten(SavedLayout& value) {
+    using json::PrettyJsonWriter;
+    auto text = [](std::optional<std::string>& optional) {
+        if (optional)
+            PrettyJsonWriter::makeAsWritten(*optional);
+    };
+    PrettyJsonWriter::makeAsWritten(value.name);
+    PrettyJsonWriter::makeAsWritten(value.createdAt);
+    PrettyJsonWriter::makeAsWritten(value.updatedAt);
+    for (SavedLayoutEntry& entry : value.entries) {
+        text(entry.bundleIdentifier);
+        text(entry.appName);
+        text(entry.windowTitle);
+        text(entry.windowRole);
+        text(entry.windowSubrole);
+        text(entry.displayIdentifier);
+    }
+    if (value.savedDisplays)
+        for (SavedDisplay& display : *value.savedDisplays)
+            PrettyJsonWriter::makeAsWritten(display.displayIdentifier);
+}
+
 namespace json {
 
 template <> SavedLayoutKind decode<SavedLayoutKind>(const Json& value) {

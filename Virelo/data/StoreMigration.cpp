@@ -3,6 +3,8 @@
 #include "Virelo/data/RecordCoding.h"
 #include "Virelo/platform/posix/Files.h"
 
+#include <type_traits>
+
 namespace virelo {
 
 namespace {
@@ -32,6 +34,29 @@ json::Json parseEnvelope(std::string_view bytes) {
 } // namespace
 
 template <typename Payload> std::string StoreMigration::encode(const Payload& value, Date now) const {
+    if constexpr (std::is_same_v<Payload, std::vector<SavedLayout>>) {
+        // The layouts hold nearly all the data: written straight from the records, without a tree.
+        json::PrettyJsonWriter writer;
+        std::size_t entries = 0;
+        for (const SavedLayout& layout : value)
+            entries += layout.entries.size();
+        // A little more than a layout and an entry take with the usual names and titles.
+        writer.reserve(256 + 1024 * value.size() + 896 * entries);
+        writer.beginObject();
+        writer.key("payload");
+        writer.beginArray();
+        for (const SavedLayout& layout : value)
+            write(writer, layout);
+        writer.endArray();
+        writer.key("schemaVersion");
+        writer.integer(schemaVersion);
+        writer.key("updatedAt");
+        writer.date(now);
+        writer.endObject();
+        std::string text = writer.take();
+        text += '\n';
+        return text;
+    }
     json::Json envelope = json::Json::object();
     envelope["payload"] = encodePayload(value);
     envelope["schemaVersion"] = schemaVersion;

@@ -237,6 +237,33 @@ TEST_F(ProfileStoreTest, ReadsGiveWhatTheFilesHoldNowWhoeverWroteThem) {
     EXPECT_EQ(other.loadProfiles().at(0).name, "Sofa");
 }
 
+TEST_F(ProfileStoreTest, WhatAWriteHandsOutIsWhatTheFileGivesEveryReader) {
+    // A fraction of a second that the file does not keep, and text that is not UTF-8, which the
+    // file holds with replacement characters.
+    now = kStart + std::chrono::milliseconds(750);
+    const std::vector<MonitorProfile> profiles = store.createProfile("Caf\xE9 desk", deskFingerprint());
+    SavedLayout layout = newLayout(profiles.at(0).id, "Work \xC3");
+    layout.createdAt = kStart + std::chrono::milliseconds(250);
+    layout.entries.at(0).windowTitle = "notes \xFF\xFE.txt";
+    const std::vector<SavedLayout> added = store.addLayout(layout);
+    const std::vector<SavedLayout> renamed = store.renameLayout(layout.id, "Home \xE2\x82");
+
+    ProfileStore second{paths};
+    EXPECT_EQ(profiles.at(0).createdAt, kStart);
+    EXPECT_EQ(added.at(0).createdAt, kStart);
+    EXPECT_EQ(added.at(0).entries.at(0).windowTitle, "notes \uFFFD\uFFFD.txt");
+    EXPECT_EQ(renamed.at(0).name, "Home \uFFFD");
+    EXPECT_EQ(renamed.at(0).updatedAt, kStart);
+    for (const ProfileStore* reader : {&store, &second}) {
+        SCOPED_TRACE(reader == &store ? "the writing store" : "a second store");
+        EXPECT_EQ(reader->loadLayouts(), renamed);
+        EXPECT_EQ(reader->layouts(profiles.at(0).id), renamed);
+        EXPECT_EQ(reader->loadProfiles(), store.loadProfiles());
+        EXPECT_EQ(reader->loadProfiles().at(0).name, "Caf\uFFFD desk");
+        EXPECT_EQ(reader->loadProfiles().at(0).updatedAt, kStart);
+    }
+}
+
 TEST_F(ProfileStoreTest, AFileReadAfterItSettledIsStillReadAnewOnceAnythingTouchesIt) {
     const MonitorProfile desk = createProfile("Desk");
     addLayout(desk.id, "Work");
@@ -430,6 +457,8 @@ TEST_F(ProfileStoreTest, LayoutsForAProfileKeepFileOrder) {
     EXPECT_EQ(store.layouts(desk.id), (std::vector<SavedLayout>{a, c}));
     EXPECT_EQ(store.layouts(home.id), std::vector<SavedLayout>{b});
     EXPECT_EQ(profile(desk.id).layoutIDs, (std::vector<Uuid>{a.id, c.id}));
+    EXPECT_EQ(store.layoutsByProfile(),
+              (std::map<Uuid, std::vector<SavedLayout>>{{desk.id, {a, c}}, {home.id, {b}}}));
 }
 
 TEST_F(ProfileStoreTest, DeleteLayoutUnlinksItFromItsProfile) {

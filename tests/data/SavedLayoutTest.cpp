@@ -1,6 +1,7 @@
 #include "Virelo/data/SavedLayout.h"
 
 #include "Virelo/data/RecordCoding.h"
+#include "Virelo/data/StoreMigration.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -168,4 +169,68 @@ TEST(SavedLayout, EqualityIsExactAndOrdered) {
     SavedLayout other = reordered;
     std::swap(other.entries[0], other.entries[1]);
     EXPECT_NE(reordered, other);
+}
+
+TEST(SavedLayout, WriterGivesTheBytesOfTheJsonTree) {
+    // Text the writer copies and text the JSON library escapes or repairs, numbers on both sides of
+    // every change of notation, and every optional both present and absent.
+    const std::string texts[] = {"plain",
+                                 "",
+                                 "tab\there",
+                                 "line\nbreak\r",
+                                 "\x01\x0b\x1f\x7f",
+                                 "\"quoted\" \\",
+                                 "caf\xC3\xA9",
+                                 "\xF0\x9F\x98\x80",
+                                 "lone \xFF byte",
+                                 "cut \xE2\x82",
+                                 "over\xC0\xAF",
+                                 "\xED\xA0\x80",
+                                 "\xE2\x82 \xC3(",
+                                 "end\xF4\x90\x80\x80"};
+    const double numbers[] = {0.0,  -0.0,   1.0,    -2560.0,           0.1,    1.0 / 3,
+                              1e-4, 1.5e-5, 1e-7,   123456789012345.0, 1e15,   1.25e16,
+                              1e21, 1e300,  5e-324, 2.5e-308,          -1e-300};
+    std::vector<SavedLayout> layouts{sampleLayout()};
+    SavedLayout odd = sampleLayout();
+    odd.entries.clear();
+    odd.savedDisplays = std::vector<SavedDisplay>{};
+    layouts.push_back(odd);
+    odd.savedDisplays.reset();
+    odd.entries.push_back(bareEntry(kEntryID, {1, 2, 3, 4}));
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        SavedLayoutEntry entry =
+            bareEntry(kEntryID, {numbers[i % std::size(numbers)], -numbers[i % 5], 1, 2});
+        entry.windowTitle = texts[i];
+        entry.appName = texts[(i + 1) % std::size(texts)];
+        entry.bundleIdentifier = texts[(i + 2) % std::size(texts)];
+        entry.windowRole = texts[(i + 3) % std::size(texts)];
+        entry.windowSubrole = texts[(i + 4) % std::size(texts)];
+        entry.displayIdentifier = texts[(i + 5) % std::size(texts)];
+        entry.slotIndex =
+            i % 2 ? std::int64_t(-1) - std::int64_t(i) : std::numeric_limits<std::int64_t>::max();
+        odd.entries.push_back(entry);
+        odd.name = texts[i];
+        odd.savedDisplays = std::vector<SavedDisplay>{{texts[i], {numbers[i % 17], 0, 1, 1}, i % 2 == 0}};
+        layouts.push_back(odd);
+    }
+    for (double number : numbers)
+        layouts.back().entries.push_back(
+            bareEntry(kEntryID, {number, number / 3, number * 7, std::nextafter(number, 1.0)}));
+
+    Json tree = Json::object();
+    Json payload = Json::array();
+    for (const SavedLayout& layout : layouts)
+        payload.push_back(toJson(layout));
+    tree["payload"] = std::move(payload);
+    tree["schemaVersion"] = 1;
+    tree["updatedAt"] = json::encodeDate(dateFromUnixSeconds(1740816900));
+    const std::string bytes = StoreMigration{1}.encode(layouts, dateFromUnixSeconds(1740816900));
+    EXPECT_EQ(bytes, json::dumpPretty(tree) + "\n");
+
+    // What the store keeps of a write without reading it back is what a read gives.
+    layouts.back().createdAt += std::chrono::milliseconds(999);
+    for (SavedLayout& layout : layouts)
+        makeAsWritten(layout);
+    EXPECT_EQ(layouts, StoreMigration{1}.decode<std::vector<SavedLayout>>(bytes).payload);
 }

@@ -73,6 +73,15 @@ TEST_F(SettingsStoreTest, LoadGivesWhatTheFileHoldsNowAlsoAfterASameSizeRewrite)
     EXPECT_TRUE(store.load().launchAtLogin);
 }
 
+TEST_F(SettingsStoreTest, AfterASaveEveryReaderLoadsWhatTheFileGives) {
+    AppSettings settings;
+    settings.excludedBundleIDs = {"org.example.\xFF"};
+    store.save(settings);
+    const AppSettings loaded = store.load();
+    EXPECT_EQ(loaded.excludedBundleIDs, std::vector<std::string>{"org.example.\uFFFD"});
+    EXPECT_EQ(SettingsStore(paths).load(), loaded);
+}
+
 TEST_F(SettingsStoreTest, DefaultsSaveWithEmptyCollectionsAndNoShortcutKey) {
     store.save(AppSettings::defaults());
     EXPECT_EQ(TemporaryFolder::read(paths.settingsFileURL()), "{\n"
