@@ -1,14 +1,13 @@
 #include "Virelo/foundation/Text.h"
 
+#include <charconv>
+#include <memory>
 #include <unicode/brkiter.h>
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
-
-#include <charconv>
-#include <memory>
 
 namespace virelo::text {
 
@@ -111,20 +110,31 @@ std::size_t graphemeCount(std::string_view input) {
     return count;
 }
 
-int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b) {
+LocalizedOrder::LocalizedOrder() {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(currentLocale(), status));
-    if (U_FAILURE(status)) {
+    if (U_FAILURE(status))
+        return;
+    collator->setStrength(icu::Collator::SECONDARY);
+    collator_ = std::move(collator);
+}
+
+int LocalizedOrder::compare(std::string_view a, std::string_view b) const {
+    if (!collator_) {
         std::string la = lowercased(a), lb = lowercased(b);
         return la < lb ? -1 : (la > lb ? 1 : 0);
     }
-    collator->setStrength(icu::Collator::SECONDARY);
-    UCollationResult result = collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
-                                                    icu::StringPiece(b.data(), static_cast<int32_t>(b.size())),
-                                                    status);
+    UErrorCode status = U_ZERO_ERROR;
+    UCollationResult result =
+        collator_->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+                               icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
     if (U_FAILURE(status))
         return 0;
     return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
+}
+
+int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b) {
+    return LocalizedOrder().compare(a, b);
 }
 
 std::string lowercased(std::string_view input) {

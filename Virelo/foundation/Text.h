@@ -1,7 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unicode/uversion.h>
+
+U_NAMESPACE_BEGIN
+class Collator;
+U_NAMESPACE_END
 
 namespace virelo {
 
@@ -22,6 +28,18 @@ std::size_t graphemeCount(std::string_view input);
 
 // Localized case-insensitive ordering: negative, zero or positive like strcmp.
 int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b);
+
+// The same ordering in the locale current at construction, set up once for many comparisons: the
+// collator costs far more to make than a comparison. Copies share it.
+class LocalizedOrder {
+public:
+    LocalizedOrder();
+    int compare(std::string_view a, std::string_view b) const;
+    bool operator()(std::string_view a, std::string_view b) const { return compare(a, b) < 0; }
+
+private:
+    std::shared_ptr<const icu::Collator> collator_; // absent when the locale has none: lower-cased order
+};
 
 // Lower-cased in the current locale (the same-name test of layout names).
 std::string lowercased(std::string_view input);

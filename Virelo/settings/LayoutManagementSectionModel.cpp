@@ -5,6 +5,7 @@
 #include "Virelo/shortcuts/ShortcutManager.h"
 
 #include <algorithm>
+#include <map>
 
 namespace virelo {
 
@@ -27,6 +28,7 @@ LayoutManagementSectionModel::LayoutManagementSectionModel(const std::vector<Mon
     auto isCurrent = [this](const MonitorProfile& profile) {
         return currentProfileName_ && profile.name == *currentProfileName_;
     };
+    const text::LocalizedOrder byName;
     std::vector<const MonitorProfile*> ordered;
     ordered.reserve(profiles.size());
     for (const auto& profile : profiles)
@@ -35,7 +37,7 @@ LayoutManagementSectionModel::LayoutManagementSectionModel(const std::vector<Mon
         bool aCurrent = isCurrent(*a), bCurrent = isCurrent(*b);
         if (aCurrent != bCurrent)
             return aCurrent;
-        return text::localizedCaseInsensitiveCompare(a->name, b->name) < 0;
+        return byName(a->name, b->name);
     });
 
     std::set<Uuid> shortcutIDs;
@@ -43,27 +45,31 @@ LayoutManagementSectionModel::LayoutManagementSectionModel(const std::vector<Mon
         for (const auto& [layoutID, combo] : *shortcutManager_->layoutShortcuts())
             shortcutIDs.insert(layoutID);
 
+    // One read for all profiles: at hundreds of layouts a read per profile costs more than the rest.
+    std::map<Uuid, std::vector<SavedLayout>> byProfile;
+    try {
+        byProfile = profileStore_->layoutsByProfile();
+    } catch (...) {
+        return;
+    }
     for (const MonitorProfile* profile : ordered)
-        if (auto section = makeSection(*profile, shortcutIDs))
+        if (auto section = makeSection(*profile, byProfile[profile->id], shortcutIDs, byName))
             sections_.push_back(std::move(*section));
 }
 
-std::optional<LayoutManagementSectionModel::Section>
-LayoutManagementSectionModel::makeSection(const MonitorProfile& profile,
-                                          const std::set<Uuid>& shortcutIDs) const {
-    std::vector<SavedLayout> layouts;
-    try {
-        layouts = profileStore_->layouts(profile.id);
-    } catch (...) {
-        return std::nullopt;
-    }
-    if (layouts.empty())
+std::optional<LayoutManagementSectionModel::Section> LayoutManagementSectionModel::makeSection(
+    const MonitorProfile& profile, const std::vector<SavedLayout>& inFileOrder,
+    const std::set<Uuid>& shortcutIDs, const text::LocalizedOrder& byName) const {
+    if (inFileOrder.empty())
         return std::nullopt;
 
     std::optional<Uuid> defaultID = profileStore_->resolvedDefaultLayoutID(profile);
-    std::stable_sort(layouts.begin(), layouts.end(), [](const SavedLayout& a, const SavedLayout& b) {
-        return text::localizedCaseInsensitiveCompare(a.name, b.name) < 0;
-    });
+    std::vector<const SavedLayout*> layouts;
+    layouts.reserve(inFileOrder.size());
+    for (const SavedLayout& layout : inFileOrder)
+        layouts.push_back(&layout);
+    std::stable_sort(layouts.begin(), layouts.end(),
+                     [&](const SavedLayout* a, const SavedLayout* b) { return byName(a->name, b->name); });
 
     Section section;
     section.id = profile.id;
@@ -71,15 +77,15 @@ LayoutManagementSectionModel::makeSection(const MonitorProfile& profile,
     section.title = section.isCurrentProfile ? currentTitle : profile.name;
     section.subtitle = section.isCurrentProfile ? currentSubtitle : otherSubtitle;
     section.rows.reserve(layouts.size());
-    for (const auto& layout : layouts)
-        section.rows.push_back({.id = layout.id,
+    for (const SavedLayout* layout : layouts)
+        section.rows.push_back({.id = layout->id,
                                 .profileID = profile.id,
                                 .profileName = profile.name,
-                                .name = layout.name,
-                                .kind = layout.kind,
-                                .windowCount = static_cast<std::int64_t>(layout.entries.size()),
-                                .isDefaultAuto = defaultID && *defaultID == layout.id,
-                                .hasShortcut = shortcutIDs.contains(layout.id)});
+                                .name = layout->name,
+                                .kind = layout->kind,
+                                .windowCount = static_cast<std::int64_t>(layout->entries.size()),
+                                .isDefaultAuto = defaultID && *defaultID == layout->id,
+                                .hasShortcut = shortcutIDs.contains(layout->id)});
     return section;
 }
 

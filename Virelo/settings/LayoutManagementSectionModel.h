@@ -2,6 +2,7 @@
 
 #include "Virelo/data/MonitorProfile.h"
 #include "Virelo/data/SavedLayout.h"
+#include "Virelo/foundation/Text.h"
 #include "Virelo/foundation/Uuid.h"
 
 #include <cstdint>
@@ -73,8 +74,11 @@ public:
     bool deleteLayout(const Uuid& id) const;
 
 private:
+    // From the profile's layouts in file order.
     std::optional<Section> makeSection(const MonitorProfile& profile,
-                                       const std::set<Uuid>& shortcutIDs) const;
+                                       const std::vector<SavedLayout>& inFileOrder,
+                                       const std::set<Uuid>& shortcutIDs,
+                                       const text::LocalizedOrder& byName) const;
     void finish(bool succeeded) const;
 
     std::vector<Section> sections_;

@@ -16,6 +16,7 @@
 #include <QPixmap>
 #include <QVariant>
 #include <algorithm>
+#include <map>
 
 namespace virelo {
 
@@ -60,12 +61,21 @@ std::optional<SavedLayout> representedLayout(const QAction& sender) {
     return sender.data().value<SavedLayout>();
 }
 
-std::vector<SavedLayout> layoutsOrNone(const ProfileStore& store, const Uuid& profileID) {
+// Every profile's layouts from one read of the file: a failed read gives none for any profile, as
+// it would for each one read alone.
+std::map<Uuid, std::vector<SavedLayout>> layoutsByProfileOrNone(const ProfileStore& store) {
     try {
-        return store.layouts(profileID);
+        return store.layoutsByProfile();
     } catch (const std::exception&) {
         return {};
     }
+}
+
+const std::vector<SavedLayout>& layoutsOf(const std::map<Uuid, std::vector<SavedLayout>>& byProfile,
+                                          const Uuid& profileID) {
+    static const std::vector<SavedLayout> none;
+    auto found = byProfile.find(profileID);
+    return found == byProfile.end() ? none : found->second;
 }
 
 // The "V" that stands in for a missing tray glyph.
@@ -245,8 +255,12 @@ void StatusItemController::buildGrantedItems(QMenu& menu) {
     } catch (const std::exception&) {
         matchedID.reset();
     }
+    // One read serves the whole menu: at hundreds of layouts every further read of the file costs
+    // more than building the items.
+    const std::map<Uuid, std::vector<SavedLayout>> byProfile =
+        matchedID ? layoutsByProfileOrNone(profileStore_) : std::map<Uuid, std::vector<SavedLayout>>{};
     if (matchedID) {
-        const std::vector<SavedLayout> layouts = layoutsOrNone(profileStore_, *matchedID);
+        const std::vector<SavedLayout>& layouts = layoutsOf(byProfile, *matchedID);
         if (!layouts.empty()) {
             QMenu* update = addSubmenu(menu, "Update Layout");
             for (const SavedLayout& layout : layouts)
@@ -259,7 +273,7 @@ void StatusItemController::buildGrantedItems(QMenu& menu) {
         addInfo(menu, "No Display Setup Matched");
         return;
     }
-    const std::vector<SavedLayout> layouts = layoutsOrNone(profileStore_, *matchedID);
+    const std::vector<SavedLayout>& layouts = layoutsOf(byProfile, *matchedID);
     std::vector<MonitorProfile> profiles;
     try {
         profiles = profileStore_.loadProfiles();
@@ -288,20 +302,20 @@ void StatusItemController::buildGrantedItems(QMenu& menu) {
         }
     }
 
-    std::vector<std::pair<const MonitorProfile*, std::vector<SavedLayout>>> others;
+    std::vector<std::pair<const MonitorProfile*, const std::vector<SavedLayout>*>> others;
     for (const MonitorProfile& profile : profiles) {
         if (profile.id == *matchedID)
             continue;
-        std::vector<SavedLayout> otherLayouts = layoutsOrNone(profileStore_, profile.id);
+        const std::vector<SavedLayout>& otherLayouts = layoutsOf(byProfile, profile.id);
         if (!otherLayouts.empty())
-            others.emplace_back(&profile, std::move(otherLayouts));
+            others.emplace_back(&profile, &otherLayouts);
     }
     if (others.empty())
         return;
     QMenu* otherSetups = addSubmenu(menu, "Other Display Setups");
     for (const auto& [profile, otherLayouts] : others) {
         QMenu* setup = addSubmenu(*otherSetups, qs(profile->name));
-        for (const SavedLayout& layout : otherLayouts)
+        for (const SavedLayout& layout : *otherLayouts)
             addLayoutItem(*setup, layout, qs(layout.name), "restoreLayout");
     }
 }
