@@ -118,13 +118,23 @@ void LayoutManagementSection::arrange(const std::vector<LayoutSectionCard*>& car
     } else if (!rowsMoved) {
         return;
     }
-    // Kept and new widgets otherwise tab in the order they were created.
+    // Kept and new widgets otherwise tab in the order they were created. Only the links not yet in
+    // place are set: each setTabOrder walks the window's whole focus chain, which at hundreds of
+    // rows costs more than building them.
     std::vector<QWidget*> chain;
     for (LayoutSectionCard* card : cards)
         for (QWidget* widget : card->focusChain())
             chain.push_back(widget);
     for (std::size_t i = 1; i < chain.size(); ++i)
-        QWidget::setTabOrder(chain[i - 1], chain[i]);
+        if (nextTabStop(*chain[i - 1]) != chain[i])
+            QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+QWidget* LayoutManagementSection::nextTabStop(QWidget& widget) {
+    for (QWidget* next = widget.nextInFocusChain(); next && next != &widget; next = next->nextInFocusChain())
+        if ((next->focusPolicy() & Qt::TabFocus) && next->window() == widget.window())
+            return next;
+    return nullptr;
 }
 
 std::vector<LayoutRowView*> LayoutManagementSection::takeRowViews(const Section& section,

@@ -48,6 +48,8 @@ private:
     std::vector<LayoutRowView*> takeRowViews(const Section& section, bool showsProfileBadge);
     LayoutRowView* takeRowView(const Row& row, bool showsProfileBadge);
     void arrange(const std::vector<LayoutSectionCard*>& cards, bool rowsMoved);
+    // The next widget that Tab reaches from `widget` in its window as the focus chain stands.
+    static QWidget* nextTabStop(QWidget& widget);
 
     // Shared with the row callbacks in flight, so a redraw during a rename or delete cannot free
     // the model that runs it.
