@@ -5,11 +5,15 @@
 #include "Virelo/data/ProfileStore.h"
 #include "Virelo/engine/PermissionStatusViewModel.h"
 #include "Virelo/shell/CapturePopoverController.h"
+#include "Virelo/shell/MenuKeyEquivalents.h"
 #include "Virelo/shortcuts/ShortcutManager.h"
+#include "Virelo/ui/MnemonicText.h"
 #include "Virelo/ui/SymbolIcons.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
@@ -28,28 +32,68 @@ QString qs(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QAction* addInfo(QMenu& menu, const QString& text) {
-    QAction* item = menu.addAction(text);
+// A name as an item shows it: cut at the end when it is long, with its "&" kept as typed. The
+// tooltip of a cut item holds the whole name.
+struct ItemTitle {
+    QString text;
+    QString toolTip;
+};
+
+ItemTitle itemTitle(const QString& name, const QString& suffix = {}) {
+    // Half the limit in characters fits whatever they are; most names take no measuring.
+    if (name.size() <= StatusItemController::longestItemName / 2)
+        return {literalMnemonicText(name + suffix), {}};
+    const QFontMetrics metrics(QApplication::font("QMenu"));
+    const int limit = metrics.averageCharWidth() * StatusItemController::longestItemName;
+    const QString shown = metrics.elidedText(name, Qt::ElideRight, limit);
+    return {literalMnemonicText(shown + suffix), shown == name ? QString() : name + suffix};
+}
+
+void applyTitle(QAction& item, const ItemTitle& title) {
+    item.setText(title.text);
+    if (!title.toolTip.isEmpty())
+        item.setToolTip(title.toolTip);
+}
+
+QAction* addInfo(QMenu& menu, const ItemTitle& title) {
+    QAction* item = menu.addAction(QString());
+    applyTitle(*item, title);
     item->setEnabled(false);
     return item;
 }
 
-QAction* addItem(QMenu& menu, const QString& text, const char* selector,
+QAction* addInfo(QMenu& menu, const QString& text) {
+    return addInfo(menu, ItemTitle{literalMnemonicText(text), {}});
+}
+
+QAction* addItem(QMenu& menu, const ItemTitle& title, const char* selector,
                  QKeySequence keyEquivalent = QKeySequence()) {
-    QAction* item = menu.addAction(text);
+    QAction* item = menu.addAction(QString());
+    applyTitle(*item, title);
     item->setObjectName(selector);
     item->setProperty(selectorProperty, QString::fromLatin1(selector));
     item->setShortcut(keyEquivalent);
     return item;
 }
 
-QMenu* addSubmenu(QMenu& menu, const QString& text) {
-    auto* submenu = new QMenu(text, &menu);
+QAction* addItem(QMenu& menu, const QString& text, const char* selector,
+                 QKeySequence keyEquivalent = QKeySequence()) {
+    return addItem(menu, ItemTitle{text, {}}, selector, std::move(keyEquivalent));
+}
+
+QMenu* addSubmenu(QMenu& menu, const ItemTitle& title) {
+    auto* submenu = new QMenu(&menu);
+    submenu->setToolTipsVisible(true);
+    applyTitle(*submenu->menuAction(), title);
     menu.addMenu(submenu);
     return submenu;
 }
 
-QAction* addLayoutItem(QMenu& menu, const SavedLayout& layout, const QString& title, const char* selector) {
+QMenu* addSubmenu(QMenu& menu, const QString& text) {
+    return addSubmenu(menu, ItemTitle{text, {}});
+}
+
+QAction* addLayoutItem(QMenu& menu, const SavedLayout& layout, const ItemTitle& title, const char* selector) {
     QAction* item = addItem(menu, title, selector);
     item->setData(QVariant::fromValue(layout));
     return item;
@@ -185,14 +229,25 @@ void StatusItemController::setupBindings() {
 std::unique_ptr<QMenu, StatusItemController::DeleteLater> StatusItemController::newMenu() {
     std::unique_ptr<QMenu, DeleteLater> menu(new QMenu);
     menu->setObjectName("statusMenu");
+    menu->setToolTipsVisible(true);
     QMenu* raw = menu.get();
     QObject::connect(raw, &QMenu::aboutToShow, [this, raw] {
-        if (raw == menu_.get())
-            menuNeedsUpdate();
+        if (raw != menu_.get())
+            return;
+        // The open menu answers its own key equivalents; the global shortcuts would restore a
+        // layout a second time, with the other trigger.
+        shortcutsPausedByMenu_ = shortcutManager_.isMonitoring();
+        if (shortcutsPausedByMenu_)
+            shortcutManager_.stopMonitoring();
+        menuNeedsUpdate();
     });
+    new MenuKeyEquivalents(*raw);
     QObject::connect(raw, &QMenu::aboutToHide, [self = self_, raw] {
         StatusItemController* controller = *self;
-        if (!controller || raw != controller->menu_.get() || !controller->rebuildWhenClosed_)
+        if (!controller || raw != controller->menu_.get())
+            return;
+        controller->resumeShortcuts();
+        if (!controller->rebuildWhenClosed_)
             return;
         // After the chosen item's action, which runs once the menu is hidden.
         controller->loop_.post([self] {
@@ -201,6 +256,15 @@ std::unique_ptr<QMenu, StatusItemController::DeleteLater> StatusItemController::
         });
     });
     return menu;
+}
+
+void StatusItemController::resumeShortcuts() {
+    if (!shortcutsPausedByMenu_)
+        return;
+    shortcutsPausedByMenu_ = false;
+    // Access may have gone while the menu was open; then the shortcuts stay off.
+    if (permissionStatusViewModel_.state() == AccessibilityPermissionState::granted)
+        shortcutManager_.startMonitoring();
 }
 
 void StatusItemController::rebuildMenu() {
@@ -239,9 +303,9 @@ void StatusItemController::buildGrantedItems(QMenu& menu) {
     const auto& current = currentProfileViewModel_.currentProfileName().value();
     const auto& suggested = currentProfileViewModel_.suggestedProfileName().value();
     addInfo(menu, "Current Display Setup");
-    addInfo(menu, current     ? qs(*current)
-                  : suggested ? qs(*suggested)
-                              : QString("No matched display setup yet"));
+    addInfo(menu, current     ? itemTitle(qs(*current))
+                  : suggested ? itemTitle(qs(*suggested))
+                              : ItemTitle{"No matched display setup yet", {}});
     if (const auto& explanation = currentProfileViewModel_.matchExplanation().value())
         addInfo(menu, qs(*explanation));
     if (currentProfileViewModel_.requiresConfirmation().value())
@@ -264,7 +328,7 @@ void StatusItemController::buildGrantedItems(QMenu& menu) {
         if (!layouts.empty()) {
             QMenu* update = addSubmenu(menu, "Update Layout");
             for (const SavedLayout& layout : layouts)
-                addLayoutItem(*update, layout, qs(layout.name), "quickUpdateLayout");
+                addLayoutItem(*update, layout, itemTitle(qs(layout.name)), "quickUpdateLayout");
         }
     }
     menu.addSeparator();
@@ -293,9 +357,8 @@ void StatusItemController::buildGrantedItems(QMenu& menu) {
         addInfo(menu, "Restore Layout");
         const auto& shortcuts = shortcutManager_.layoutShortcuts().value();
         for (const SavedLayout& layout : layouts) {
-            QString title = qs(layout.name);
-            if (defaultLayoutID == layout.id)
-                title += " (auto)";
+            const ItemTitle title =
+                itemTitle(qs(layout.name), defaultLayoutID == layout.id ? QString(" (auto)") : QString());
             QAction* item = addLayoutItem(menu, layout, title, "restoreLayout");
             if (auto shortcut = shortcuts.find(layout.id); shortcut != shortcuts.end())
                 item->setShortcut(keyEquivalent(shortcut->second));
@@ -314,9 +377,9 @@ void StatusItemController::buildGrantedItems(QMenu& menu) {
         return;
     QMenu* otherSetups = addSubmenu(menu, "Other Display Setups");
     for (const auto& [profile, otherLayouts] : others) {
-        QMenu* setup = addSubmenu(*otherSetups, qs(profile->name));
+        QMenu* setup = addSubmenu(*otherSetups, itemTitle(qs(profile->name)));
         for (const SavedLayout& layout : *otherLayouts)
-            addLayoutItem(*setup, layout, qs(layout.name), "restoreLayout");
+            addLayoutItem(*setup, layout, itemTitle(qs(layout.name)), "restoreLayout");
     }
 }
 

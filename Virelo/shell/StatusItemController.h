@@ -40,6 +40,8 @@ class StatusItemController {
 public:
     static constexpr double feedbackDuration = 1.5;
     static constexpr int iconSize = 18;
+    // Names longer than about this many characters are cut at the end in the menu.
+    static constexpr int longestItemName = 40;
 
     // What the controller reaches outside the engine's services.
     struct Environment {
@@ -104,6 +106,7 @@ private:
     };
 
     void configureButton();
+    void resumeShortcuts();
     void setupBindings();
     void assignTargets(QMenu& menu);
     void perform(const QString& actionName, QAction& sender);
@@ -127,6 +130,7 @@ private:
     std::unique_ptr<QMenu, DeleteLater> menu_;
     QString title_;
     bool rebuildWhenClosed_ = false;
+    bool shortcutsPausedByMenu_ = false;
     std::vector<Subscription> cancellables_;
     std::uint64_t feedbackToken_ = 0;
     ScheduledHandle feedbackReset_;

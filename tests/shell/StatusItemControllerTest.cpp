@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -378,4 +379,123 @@ TEST_F(StatusItemControllerTest, PlainItemsReachTheirActions) {
 
     findItem(*controller->menu(), "Recheck Permission")->trigger();
     EXPECT_TRUE(s.permission.isPolling());
+}
+
+TEST_F(StatusItemControllerTest, NamesWithAmpersandsAreShownAsTyped) {
+    const Uuid current = s.currentProfileID();
+    for (const char* name : {"Docs & Mail", "R&&D", "Ends in &"})
+        s.addLayout(current, name);
+    s.addLayout(s.otherProfileID("Home & Away"), "A&B");
+    auto controller = makeController();
+    open(*controller);
+
+    // What Qt draws: it reads "&x" as an underlined x and "&&" as one "&".
+    auto shown = [](const QAction* item) { return item->iconText().toStdString(); };
+    std::vector<std::string> restoreItems, otherItems;
+    bool restoring = false;
+    for (const QAction* item : controller->menu()->actions()) {
+        if (item->text() == "Restore Layout")
+            restoring = true;
+        else if (restoring && item->data().canConvert<SavedLayout>())
+            restoreItems.push_back(shown(item));
+        if (item->menu() && item->text() == "Other Display Setups")
+            for (const QAction* setup : item->menu()->actions()) {
+                otherItems.push_back(shown(setup));
+                for (const QAction* layout : setup->menu()->actions())
+                    otherItems.push_back(shown(layout));
+            }
+    }
+    EXPECT_EQ(restoreItems, (std::vector<std::string>{"Docs & Mail", "R&&D", "Ends in &"}));
+    EXPECT_EQ(otherItems, (std::vector<std::string>{"Home & Away", "A&B"}));
+    for (const QAction* item : findItem(*controller->menu(), "Update Layout")->menu()->actions())
+        EXPECT_NE(item->text().indexOf("&&"), -1) << item->text().toStdString();
+    virelo::testing::saveSnapshot(*controller->menu(), "menu-ampersands");
+}
+
+TEST_F(StatusItemControllerTest, LongNamesAreCutInTheMenuWithTheWholeNameInTheTooltip) {
+    const Uuid current = s.currentProfileID();
+    const std::string longName(90, 'W');
+    const SavedLayout layout = s.addLayout(current, longName);
+    s.profileStore.setDefaultLayout(current, layout.id);
+    s.addLayout(current, "Short");
+    auto controller = makeController();
+    open(*controller);
+
+    const QAction* restore = nullptr;
+    for (const QAction* item : controller->menu()->actions())
+        if (item->data().canConvert<SavedLayout>() && item->data().value<SavedLayout>().id == layout.id)
+            restore = item;
+    ASSERT_NE(restore, nullptr);
+    EXPECT_TRUE(restore->text().endsWith(QString::fromUtf8("\u2026 (auto)")))
+        << restore->text().toStdString();
+    EXPECT_LT(restore->text().size(), 60);
+    EXPECT_EQ(restore->toolTip().toStdString(), longName + " (auto)");
+    EXPECT_TRUE(controller->menu()->toolTipsVisible());
+    EXPECT_EQ(findItem(*controller->menu(), "Short")->text(), "Short");
+    EXPECT_LT(controller->menu()->sizeHint().width(), 600);
+    virelo::testing::saveSnapshot(*controller->menu(), "menu-long-name");
+}
+
+TEST_F(StatusItemControllerTest, KeyEquivalentsActWhileTheMenuIsOpen) {
+    struct Case {
+        std::string name;
+        AccessibilityPermissionState access;
+        QKeyCombination key;
+        std::vector<std::string> calls; // reached outside the services
+        bool restored = false;
+        bool staysOpen = false;
+    };
+    const std::vector<Case> cases = {
+        {"quit", AccessibilityPermissionState::granted, Qt::CTRL | Qt::Key_Q, {"quit"}},
+        {"settings", AccessibilityPermissionState::granted, Qt::CTRL | Qt::Key_Comma, {"openSettings"}},
+        {"a layout's combination restores it",
+         AccessibilityPermissionState::granted,
+         Qt::CTRL | Qt::SHIFT | Qt::Key_D,
+         {},
+         true},
+        {"the first of two items on one key",
+         AccessibilityPermissionState::denied,
+         Qt::CTRL | Qt::Key_Comma,
+         {"openAccessibilitySettings"}},
+        {"a key no item carries",
+         AccessibilityPermissionState::granted,
+         Qt::CTRL | Qt::Key_J,
+         {},
+         false,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrayHarness fresh;
+        const Uuid current = fresh.s.currentProfileID();
+        fresh.s.capture.captureLayout("Desk", SavedLayoutKind::appSpecific, current);
+        const Uuid desk = fresh.s.profileStore.loadLayouts().front().id;
+        fresh.s.shortcutManager.setLayoutShortcut(KeyCombo::fromModifierFlags(keyD, controlShift), desk);
+        fresh.s.setAccess(c.access);
+        fresh.s.permission.recheckWithoutPolling();
+        auto controller = fresh.makeController();
+        fresh.s.desktop.window(11)->frame = {500, 400, 600, 300};
+        const bool granted = c.access == AccessibilityPermissionState::granted;
+        if (granted)
+            fresh.s.shortcutManager.startMonitoring();
+        QMenu* menu = controller->menu();
+        menu->popup(QPoint(10, 10));
+        ASSERT_TRUE(menu->isVisible());
+        // The global shortcuts rest while the menu answers the keys.
+        EXPECT_FALSE(fresh.s.shortcutManager.isMonitoring());
+
+        QTest::keyClick(menu, c.key.key(), c.key.keyboardModifiers());
+        fresh.s.loop.runPending();
+
+        EXPECT_EQ(fresh.calls, c.calls);
+        EXPECT_EQ(menu->isVisible(), c.staysOpen);
+        EXPECT_EQ(fresh.s.restoreDebugStore.lastAttempt().has_value(), c.restored);
+        if (c.restored) {
+            EXPECT_EQ(fresh.s.restoreDebugStore.lastAttempt()->trigger, RestoreTriggerSource::menuBar);
+            EXPECT_EQ(fresh.s.desktop.window(11)->frame, (Rect{40, 60, 900, 700}));
+        }
+        if (menu->isVisible())
+            menu->hide();
+        EXPECT_EQ(fresh.s.shortcutManager.isMonitoring(), granted);
+    }
 }
