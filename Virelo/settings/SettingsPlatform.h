@@ -4,6 +4,7 @@
 #include "Virelo/platform/KeyPositions.h"
 #include "Virelo/platform/LoginItems.h"
 #include "Virelo/platform/ProcessInfo.h"
+#include "Virelo/platform/Screens.h"
 #include "Virelo/platform/Workspace.h"
 
 #include <functional>
@@ -25,6 +26,9 @@ struct SettingsPlatform {
     std::function<void()> openAccessibilitySettings;
     // The keymap the shortcut recorders translate through; the system's default one without it.
     KeyPositions* keyPositions = nullptr;
+    // Where the window is centred: a screen's visible frame, above its panels. Without it, the
+    // toolkit's available geometry, which on X11 with several monitors is the whole monitor.
+    const Screens* screens = nullptr;
 };
 
 } // namespace virelo

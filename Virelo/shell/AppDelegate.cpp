@@ -173,6 +173,7 @@ void AppDelegate::applicationDidFinishLaunching() {
             .windowListProvider = windowListProvider_.get(),
             .openAccessibilitySettings = shell_.openAccessibilitySettings,
             .keyPositions = shell_.keyPositions,
+            .screens = &s.platform().screens,
         });
     capturePopoverController_ = std::make_unique<CapturePopoverController>(
         s.captureService(), s.profileStore(), s.currentProfileViewModel(), s.profileListViewModel());

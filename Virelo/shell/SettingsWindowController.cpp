@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QScreen>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -21,6 +22,9 @@ SettingsWindowController::SettingsWindowController(EventLoop& loop, ApplicationA
     // Closing hides the window; the same one is shown next time.
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
     window_->installEventFilter(this);
+    // Linux's form of the close-window command.
+    auto* closeShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), window_.get());
+    connect(closeShortcut, &QShortcut::activated, window_.get(), &QWidget::close);
     auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(0, 0, 0, 0);
     rootView_ = new SettingsRootView(loop_, {}, selectedPane_, pendingBetaResetNotice_, std::nullopt, {});
@@ -63,16 +67,34 @@ void SettingsWindowController::show(SettingsPane pane) {
     }
     refreshRootView();
     activation_.setActivationPolicy(ActivationPolicy::regular);
+    // A minimized window comes back as it was before, maximized or not.
+    if (window_->windowState() & Qt::WindowMinimized)
+        window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
     window_->show();
     // Centred on every show, also when it was open already.
     if (QScreen* screen = window_->screen()) {
         QRect frame = window_->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
+        frame.moveCenter(availableArea(*screen).center());
         window_->move(frame.topLeft());
     }
     window_->raise();
     // On X11 this asks the window manager through _NET_ACTIVE_WINDOW.
     window_->activateWindow();
+}
+
+QRect SettingsWindowController::availableArea(const QScreen& screen) const {
+    if (platform_.screens) {
+        const QPoint centre = screen.geometry().center();
+        for (const ScreenDescription& description : platform_.screens->screens()) {
+            const QRectF frame(description.frame.x, description.frame.y, description.frame.width,
+                               description.frame.height);
+            if (frame.contains(centre)) {
+                const Rect& visible = description.visibleFrame;
+                return QRectF(visible.x, visible.y, visible.width, visible.height).toRect();
+            }
+        }
+    }
+    return screen.availableGeometry();
 }
 
 bool SettingsWindowController::eventFilter(QObject* watched, QEvent* event) {

@@ -9,9 +9,11 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <memory>
 #include <optional>
 
+class QScreen;
 class QWidget;
 
 namespace virelo {
@@ -51,6 +53,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QRect availableArea(const QScreen& screen) const;
+
     EventLoop& loop_;
     ApplicationActivation& activation_;
     UserDefaults& userDefaults_;

@@ -147,9 +147,15 @@ protected:
         return name;
     }
 
-    // A popup menu of the program is on screen.
+    // A popup menu of the program is on screen (the icon, embedded in the tray, is no popup).
     bool menuOpen() {
         for (xcb_window_t window : windowsOfClass("virelo")) {
+            auto tree = xcb_query_tree_reply(script->connection(),
+                                             xcb_query_tree(script->connection(), window), nullptr);
+            const bool topLevel = tree && tree->parent == script->root();
+            std::free(tree);
+            if (!topLevel)
+                continue;
             auto attributes = xcb_get_window_attributes_reply(
                 script->connection(), xcb_get_window_attributes(script->connection(), window), nullptr);
             bool popup = attributes && attributes->override_redirect &&
@@ -184,6 +190,17 @@ protected:
         ASSERT_EQ(
             runProgram({"xdotool", "mousemove", "--window", std::to_string(icon), "8", "8", "click", "1"}),
             0);
+    }
+
+    // Clicks the icon until its menu is open. A click right after one of the program's windows
+    // closed or was minimized can go unanswered; a user clicks again.
+    bool openMenu(xcb_window_t icon) {
+        for (int click = 0; click < 4; ++click) {
+            clickIcon(icon);
+            if (waitUntil([&] { return menuOpen(); }, 1.5))
+                return true;
+        }
+        return false;
     }
 
     void restartTrayHost() {
@@ -461,4 +478,80 @@ TEST_F(TrayProgramTest, TheSaveLayoutSheetShowsItsTextsInACaptureOfTheScreen) {
     EXPECT_GT(colours.size(), 16) << "the sheet is one block of colour on the screen";
     EXPECT_GT(dark, 100) << "no text on the sheet";
     EXPECT_LT(dark, picture.width() * picture.height() / 4) << "the sheet is mostly black";
+}
+
+TEST_F(TrayProgramTest, KeyEquivalentsActInTheOpenMenuAndControlWClosesTheSettings) {
+    auto program = startProgram();
+    xcb_window_t icon = 0;
+    ASSERT_TRUE(waitUntil([&] { return (icon = embeddedIcon()) != 0; }, 20));
+    clickIcon(icon);
+    ASSERT_TRUE(waitUntil([&] { return menuOpen(); }));
+    ASSERT_EQ(runProgram({"xdotool", "key", "ctrl+comma"}), 0);
+    xcb_window_t settings = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        return (settings = script->clientWithClass("virelo")) && isViewable(settings);
+    })) << "Ctrl+, in the open menu did not open the settings";
+    EXPECT_FALSE(menuOpen());
+    ASSERT_TRUE(waitUntil([&] {
+        auto active = script->cardinals(script->root(), "_NET_ACTIVE_WINDOW");
+        return !active.empty() && active[0] == settings;
+    })) << "the settings window was not activated";
+    ASSERT_EQ(runProgram({"xdotool", "key", "ctrl+w"}), 0);
+    EXPECT_TRUE(waitUntil([&] { return !isViewable(settings); })) << "Ctrl+W left the settings open";
+
+    ASSERT_TRUE(openMenu(icon));
+    ASSERT_EQ(runProgram({"xdotool", "key", "ctrl+q"}), 0);
+    EXPECT_EQ(exitStatus(program->pid(), 10), 0) << "Ctrl+Q in the open menu did not end the program";
+}
+
+TEST_F(TrayProgramTest, SettingsComesBackWhenMinimizedCentredAboveThePanel) {
+    auto program = startProgram();
+    xcb_window_t icon = 0;
+    ASSERT_TRUE(waitUntil([&] { return (icon = embeddedIcon()) != 0; }, 20));
+    auto openSettings = [&] {
+        ASSERT_TRUE(openMenu(icon));
+        // From the top the keys wrap to the last items: Quit Virelo, then Settings….
+        ASSERT_EQ(runProgram({"xdotool", "key", "--delay", "80", "Up", "Up", "Return"}), 0);
+    };
+    openSettings();
+    xcb_window_t settings = 0;
+    ASSERT_TRUE(
+        waitUntil([&] { return (settings = script->clientWithClass("virelo")) && isViewable(settings); }));
+    // The screens as Virelo reads them: the visible frame leaves out the tray host's panel.
+    PollEventLoop loop;
+    X11Platform platform(loop, RunningApplication{::getpid(), "com.zarnel.virelo.test", "Test"});
+    // Within `tolerance` of the centre of its screen's area above the panel.
+    auto centredOnItsScreen = [&](double tolerance) {
+        const Rect frame = script->outerFrame(settings);
+        const double x = frame.x + frame.width / 2, y = frame.y + frame.height / 2;
+        for (const ScreenDescription& screen : platform.screens().screens()) {
+            const Rect& area = screen.visibleFrame;
+            if (x >= screen.frame.x && x < screen.frame.x + screen.frame.width && y >= screen.frame.y &&
+                y < screen.frame.y + screen.frame.height)
+                return std::abs(x - (area.x + area.width / 2)) <= tolerance &&
+                       std::abs(y - (area.y + area.height / 2)) <= tolerance;
+        }
+        return false;
+    };
+    // The first time the window manager's frame is not known yet; only the client is centred.
+    const std::vector<std::uint32_t> extents = script->cardinals(settings, "_NET_FRAME_EXTENTS");
+    const double decoration = extents.size() == 4 ? std::max(extents[2], extents[3]) : 0;
+    EXPECT_TRUE(waitUntil([&] { return centredOnItsScreen(decoration); }))
+        << "top " << script->outerFrame(settings).y;
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(runProgram({"xdotool", "windowminimize", "--sync", std::to_string(settings)}), 0);
+        ASSERT_TRUE(waitUntil([&] { return !isViewable(settings); }));
+        openSettings();
+        EXPECT_TRUE(waitUntil([&] { return isViewable(settings); })) << "Settings… left the window minimized";
+        EXPECT_TRUE(waitUntil([&] {
+            auto active = script->cardinals(script->root(), "_NET_ACTIVE_WINDOW");
+            return !active.empty() && active[0] == settings;
+        })) << "the window came back without being activated";
+        EXPECT_TRUE(waitUntil([&] { return centredOnItsScreen(2); }))
+            << "top " << script->outerFrame(settings).y;
+    }
+    ::kill(program->pid(), SIGTERM);
+    EXPECT_EQ(exitStatus(program->pid(), 10), 0);
 }

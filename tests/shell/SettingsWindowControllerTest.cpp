@@ -71,6 +71,47 @@ TEST_F(SettingsWindowControllerTest, ClosingHidesTheSameWindowAndGoesBackToAcces
     EXPECT_TRUE(window->isVisible());
 }
 
+TEST_F(SettingsWindowControllerTest, ShowingBringsBackAMinimizedWindowAsItWas) {
+    auto controller = makeController();
+    QWidget& window = controller->window();
+    for (Qt::WindowStates before :
+         {Qt::WindowStates(Qt::WindowMinimized), Qt::WindowMinimized | Qt::WindowMaximized}) {
+        controller->show(SettingsPane::layouts);
+        window.setWindowState(before);
+        controller->show(SettingsPane::layouts);
+        EXPECT_FALSE(window.windowState() & Qt::WindowMinimized);
+        EXPECT_EQ(window.windowState() & Qt::WindowMaximized, before & Qt::WindowMaximized);
+        EXPECT_TRUE(window.isVisible());
+        window.setWindowState(Qt::WindowNoState);
+    }
+}
+
+TEST_F(SettingsWindowControllerTest, ItIsCentredAboveThePanelsOfItsScreen) {
+    // The desktop's one screen with a panel along its bottom; Qt knows nothing of it.
+    desktop.setScreens(
+        {{{.frame = {0, 0, 1920, 1080}, .visibleFrame = {0, 0, 1920, 1000}, .displayNumber = 3},
+          {4268, 16642, 1, 1920, 1080, false}}});
+    SettingsWindowController controller(loop, desktop, desktop, paths);
+    SettingsPlatform withScreens = platform();
+    withScreens.screens = &desktop;
+    controller.configure({}, std::move(withScreens));
+    const QRect screen = controller.window().screen()->geometry();
+    ASSERT_TRUE(QRect(0, 0, 1920, 1080).contains(screen.center())) << "the offscreen screen lies on it";
+    controller.show(SettingsPane::layouts);
+    EXPECT_LE((controller.window().frameGeometry().center() - QPoint(960, 500)).manhattanLength(), 2);
+    flushDeletes();
+}
+
+TEST_F(SettingsWindowControllerTest, ControlWClosesTheWindow) {
+    auto controller = makeController();
+    controller->show(SettingsPane::layouts);
+    QWidget& window = controller->window();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(desktop.activationPolicyCalls().back(), ActivationPolicy::accessory);
+}
+
 TEST_F(SettingsWindowControllerTest, TheResetNoticeShowsInEveryOpeningOfTheRunThatConsumedIt) {
     desktop.setBoolForKey(AppDataResetCoordinator::resetNoticePendingKey, true);
     {
