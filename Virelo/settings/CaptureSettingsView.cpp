@@ -34,6 +34,7 @@ CaptureSettingsView::CaptureSettingsView(CaptureService captureService, ProfileS
     connect(&sheet_->nameField(), &QLineEdit::textEdited, this, [this](const QString& text) {
         layoutName_ = text;
         sheet_->showError(std::nullopt);
+        followConnectedSetup();
         redrawSheet();
     });
     connect(&sheet_->cancelButton(), &QPushButton::clicked, this, [this] {
@@ -65,6 +66,7 @@ void CaptureSettingsView::setShowCaptureSheet(bool shown) {
     showCaptureSheet_ = shown;
     if (shown) {
         sheet_->showError(std::nullopt);
+        followConnectedSetup();
         redrawSheet();
         sheet_->open();
         sheet_->nameField().setFocus(Qt::OtherFocusReason);
@@ -76,6 +78,16 @@ void CaptureSettingsView::setShowCaptureSheet(bool shown) {
 void CaptureSettingsView::setLayoutName(const QString& name) {
     layoutName_ = name;
     redrawSheet();
+}
+
+void CaptureSettingsView::followConnectedSetup() {
+    // The pane may not have drawn since the displays changed; the save resolves the setup connected
+    // at that moment, and the warning must name the same one.
+    try {
+        currentProfileID_ = captureService_.matchedProfileID();
+    } catch (...) {
+        currentProfileID_.reset();
+    }
 }
 
 std::vector<std::string> CaptureSettingsView::existingLayoutNames() const {

@@ -47,6 +47,7 @@ public:
     CaptureSheet& sheet() const { return *sheet_; }
 
 private:
+    void followConnectedSetup();
     void redrawSheet();
 
     CaptureService captureService_;

@@ -14,20 +14,16 @@ std::string_view LayoutManagementSectionModel::Row::kindLabel() const {
 }
 
 LayoutManagementSectionModel::LayoutManagementSectionModel(const std::vector<MonitorProfile>& profiles,
-                                                           std::optional<std::string> currentProfileName,
+                                                           std::optional<Uuid> currentProfileID,
                                                            ProfileStore* profileStore,
                                                            ShortcutManager* shortcutManager,
                                                            std::function<void()> reloadProfiles,
                                                            std::function<void()> refreshCurrentProfile)
-    : currentProfileName_(std::move(currentProfileName)), profileStore_(profileStore),
-      shortcutManager_(shortcutManager), reloadProfiles_(std::move(reloadProfiles)),
-      refreshCurrentProfile_(std::move(refreshCurrentProfile)) {
+    : currentProfileID_(currentProfileID), profileStore_(profileStore), shortcutManager_(shortcutManager),
+      reloadProfiles_(std::move(reloadProfiles)), refreshCurrentProfile_(std::move(refreshCurrentProfile)) {
     if (!profileStore_)
         return;
 
-    auto isCurrent = [this](const MonitorProfile& profile) {
-        return currentProfileName_ && profile.name == *currentProfileName_;
-    };
     const text::LocalizedOrder byName;
     std::vector<const MonitorProfile*> ordered;
     ordered.reserve(profiles.size());
@@ -73,7 +69,7 @@ std::optional<LayoutManagementSectionModel::Section> LayoutManagementSectionMode
 
     Section section;
     section.id = profile.id;
-    section.isCurrentProfile = currentProfileName_ && profile.name == *currentProfileName_;
+    section.isCurrentProfile = isCurrent(profile);
     section.title = section.isCurrentProfile ? currentTitle : profile.name;
     section.subtitle = section.isCurrentProfile ? currentSubtitle : otherSubtitle;
     section.rows.reserve(layouts.size());

@@ -55,10 +55,12 @@ public:
         "Layouts matched to the display setup Virelo sees right now.";
     static inline const std::string otherSubtitle = "Other saved display setup";
 
-    // `profiles` in the profile list's order. Reads the store (once per profile) and the shortcut
-    // manager only when a store is given. Store and manager must outlive the model.
+    // `profiles` in the profile list's order; `currentProfileID` is the profile matched for the
+    // displays now (names can repeat: two desks give two "2-Display Setup"). Reads the store (once
+    // per profile) and the shortcut manager only when a store is given. Store and manager must
+    // outlive the model.
     LayoutManagementSectionModel(const std::vector<MonitorProfile>& profiles,
-                                 std::optional<std::string> currentProfileName, ProfileStore* profileStore,
+                                 std::optional<Uuid> currentProfileID, ProfileStore* profileStore,
                                  ShortcutManager* shortcutManager, std::function<void()> reloadProfiles,
                                  std::function<void()> refreshCurrentProfile);
 
@@ -74,6 +76,9 @@ public:
     bool deleteLayout(const Uuid& id) const;
 
 private:
+    bool isCurrent(const MonitorProfile& profile) const {
+        return currentProfileID_ && profile.id == *currentProfileID_;
+    }
     // From the profile's layouts in file order.
     std::optional<Section> makeSection(const MonitorProfile& profile,
                                        const std::vector<SavedLayout>& inFileOrder,
@@ -82,7 +87,7 @@ private:
     void finish(bool succeeded) const;
 
     std::vector<Section> sections_;
-    std::optional<std::string> currentProfileName_;
+    std::optional<Uuid> currentProfileID_;
     ProfileStore* profileStore_;
     ShortcutManager* shortcutManager_;
     std::function<void()> reloadProfiles_;

@@ -49,7 +49,9 @@ ProfileSettingsView::ProfileSettingsView(ProfileListViewModel& viewModel,
     makeProminent(*detect);
     cardHeader->addWidget(detect);
     cardColumn->addLayout(cardHeader);
-    setupNameLabel_ = label(noMatch, FontRole::body, QFont::Normal, Tone::secondary);
+    setupNameLabel_ = new ElidedLabel(noMatch, card);
+    setupNameLabel_->setFont(style::font(FontRole::body));
+    style::setSecondary(*setupNameLabel_);
     setupNameLabel_->setObjectName(QStringLiteral("currentSetupName"));
     cardColumn->addWidget(setupNameLabel_);
     explanationLabel_ = label({}, FontRole::caption, QFont::Normal, Tone::secondary);
@@ -62,8 +64,6 @@ ProfileSettingsView::ProfileSettingsView(ProfileListViewModel& viewModel,
         if (!currentProfileViewModel_)
             return;
         currentProfileViewModel_->detectSetup();
-        // The pane watches only the profile list; the card it just changed is drawn again here.
-        scheduleRedraw();
     });
 
     if (captureService_ && profileStore_) {
@@ -89,9 +89,15 @@ ProfileSettingsView::ProfileSettingsView(ProfileListViewModel& viewModel,
     column->addStretch(1);
 
     redraw();
-    profilesSubscription_ = viewModel_.profiles().subscribe([this](const auto&) { scheduleRedraw(); });
-    placeholderSubscription_ =
-        viewModel_.currentProfilePlaceholder().subscribe([this](const auto&) { scheduleRedraw(); });
+    auto redrawSoon = [this](const auto&) { scheduleRedraw(); };
+    subscriptions_.push_back(viewModel_.profiles().subscribe(redrawSoon));
+    subscriptions_.push_back(viewModel_.currentProfilePlaceholder().subscribe(redrawSoon));
+    // The displays change under an open pane: the card, the current section and the sheet follow.
+    if (currentProfileViewModel_) {
+        subscriptions_.push_back(currentProfileViewModel_->currentProfileName().subscribe(redrawSoon));
+        subscriptions_.push_back(currentProfileViewModel_->suggestedProfileName().subscribe(redrawSoon));
+        subscriptions_.push_back(currentProfileViewModel_->matchExplanation().subscribe(redrawSoon));
+    }
 }
 
 void ProfileSettingsView::scheduleRedraw() {
@@ -105,18 +111,16 @@ void ProfileSettingsView::scheduleRedraw() {
 void ProfileSettingsView::redraw() {
     redrawPending_ = false;
     redrawCurrentSetupCard();
+    const std::optional<Uuid> matched = captureService_ ? matchedProfileID() : std::nullopt;
     if (captureSettingsView_)
-        captureSettingsView_->setCurrentProfileID(matchedProfileID());
+        captureSettingsView_->setCurrentProfileID(matched);
     if (layoutManagementSection_) {
-        std::optional<std::string> currentName;
-        if (currentProfileViewModel_)
-            currentName = *currentProfileViewModel_->currentProfileName();
         std::function<void()> refresh;
         if (currentProfileViewModel_)
             refresh = [this] { refreshCurrentProfile(); };
         layoutManagementSection_->setModel(LayoutManagementSectionModel(
-            *viewModel_.profiles(), currentName, profileStore_, shortcutManager_,
-            [this] { reloadProfiles(); }, refresh));
+            *viewModel_.profiles(), currentProfileViewModel_ ? matched : std::nullopt, profileStore_,
+            shortcutManager_, [this] { reloadProfiles(); }, refresh));
     }
     if (placeholderLabel_)
         placeholderLabel_->setText(QString::fromStdString(*viewModel_.currentProfilePlaceholder()));
@@ -132,7 +136,7 @@ void ProfileSettingsView::redrawCurrentSetupCard() {
             name = QString::fromStdString(*suggested);
         explanation = *currentProfileViewModel_->matchExplanation();
     }
-    setupNameLabel_->setText(name);
+    setupNameLabel_->setFullText(name);
     explanationLabel_->setText(explanation ? QString::fromStdString(*explanation) : QString());
     explanationLabel_->setVisible(explanation.has_value());
 }

@@ -5,9 +5,14 @@
 
 #include <QWidget>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QVBoxLayout;
+
+namespace virelo::settingsText {
+class ElidedLabel;
+}
 
 namespace virelo {
 
@@ -20,8 +25,8 @@ class ShortcutManager;
 
 // The Layouts pane: the display setup recognised now, the capture section and the saved layouts.
 // It keeps no state of its own: every draw reads the view models and the store again, and it draws
-// anew whenever the profile list publishes. Every change made below it ends in reloading the
-// profile list and, after a success, refreshing the current setup.
+// anew whenever the profile list or the current setup publishes. Every change made below it ends in reloading
+// the profile list and, after a success, refreshing the current setup.
 class ProfileSettingsView : public QWidget {
 public:
     // Without a capture service or a store there is no capture section; without a store the saved
@@ -51,14 +56,13 @@ private:
     ProfileStore* profileStore_;
     ShortcutManager* shortcutManager_;
 
-    QLabel* setupNameLabel_;
+    settingsText::ElidedLabel* setupNameLabel_;
     QLabel* explanationLabel_;
     CaptureSettingsView* captureSettingsView_ = nullptr;
     LayoutManagementSection* layoutManagementSection_ = nullptr;
     QLabel* placeholderLabel_ = nullptr;
     bool redrawPending_ = false;
-    Subscription profilesSubscription_;
-    Subscription placeholderSubscription_;
+    std::vector<Subscription> subscriptions_;
 };
 
 } // namespace virelo

@@ -62,9 +62,26 @@ QSize ElidedLabel::sizeHint() const {
     return {fontMetrics().horizontalAdvance(fullText_), fontMetrics().height()};
 }
 
+void ElidedLabel::setFullText(const QString& text) {
+    if (text == fullText_)
+        return;
+    fullText_ = text;
+    updateGeometry();
+    elide();
+}
+
 void ElidedLabel::resizeEvent(QResizeEvent* event) {
     QLabel::resizeEvent(event);
-    setText(fontMetrics().elidedText(fullText_, Qt::ElideRight, contentsRect().width()));
+    elide();
+}
+
+void ElidedLabel::elide() {
+    // Until it is laid out the label holds the whole text.
+    const QString shown = testAttribute(Qt::WA_Resized) || isVisible()
+                              ? fontMetrics().elidedText(fullText_, Qt::ElideRight, contentsRect().width())
+                              : fullText_;
+    setText(shown);
+    setToolTip(shown == fullText_ ? QString() : fullText_);
 }
 
 QString qs(std::string_view text) {

@@ -30,11 +30,13 @@ QLabel* errorLine(QWidget* parent = nullptr);
 // slashes instead of widening the form.
 void setErrorText(QLabel& line, const std::optional<QString>& text);
 
-// One line that ends in an ellipsis when it does not fit; fullText() keeps the whole text.
+// One line that ends in an ellipsis when it does not fit; fullText() keeps the whole text, and the
+// tooltip shows it while the line is cut.
 class ElidedLabel : public QLabel {
 public:
-    explicit ElidedLabel(const QString& text, QWidget* parent = nullptr);
+    explicit ElidedLabel(const QString& text = {}, QWidget* parent = nullptr);
     const QString& fullText() const { return fullText_; }
+    void setFullText(const QString& text);
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
 
@@ -42,6 +44,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void elide();
+
     QString fullText_;
 };
 

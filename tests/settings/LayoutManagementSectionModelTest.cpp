@@ -48,10 +48,18 @@ protected:
         return record.id;
     }
 
-    Model model(std::optional<std::string> current, bool withStore = true) {
+    Model model(std::optional<Uuid> current, bool withStore = true) {
         return Model(
-            store.loadProfiles(), std::move(current), withStore ? &store : nullptr, shortcuts.get(),
+            store.loadProfiles(), current, withStore ? &store : nullptr, shortcuts.get(),
             [this] { calls.push_back("reload"); }, [this] { calls.push_back("refresh"); });
+    }
+    // With the first profile of that name as the one matched now.
+    Model model(const std::string& current, bool withStore = true) {
+        std::optional<Uuid> id;
+        for (const auto& profile : store.loadProfiles())
+            if (!id && profile.name == current)
+                id = profile.id;
+        return model(id, withStore);
     }
 
     TemporaryFolder folder;
@@ -67,15 +75,15 @@ protected:
 
 } // namespace
 
-TEST_F(LayoutManagementSectionModelTest, SectionsPutTheCurrentSetupFirstThenSortByLocalizedName) {
+TEST_F(LayoutManagementSectionModelTest, SectionsPutTheMatchedSetupFirstThenSortByLocalizedName) {
     struct Case {
         const char* what;
-        std::optional<std::string> current;
+        std::optional<Uuid> current;
         std::vector<std::string> expected;
     };
-    // File order: Zeta, office, Empty (no layouts), Office, Desk, Desk (a second one).
+    // File order: Zeta, office, Empty (no layouts), Office, Desk, Desk (a second desk's setup).
     Uuid zeta = profile("Zeta"), officeLower = profile("office");
-    profile("Empty");
+    Uuid empty = profile("Empty");
     Uuid office = profile("Office"), desk = profile("Desk"), desk2 = profile("Desk");
     layout(zeta, "z1");
     layout(officeLower, "o1");
@@ -83,19 +91,21 @@ TEST_F(LayoutManagementSectionModelTest, SectionsPutTheCurrentSetupFirstThenSort
     layout(desk, "d1");
     layout(desk2, "d2");
     const std::vector<Case> cases = {
-        {"no current name", std::nullopt, {"Desk: d1", "Desk: d2", "office: o1", "Office: O1", "Zeta: z1"}},
-        {"current is exact and case-sensitive",
-         "Office",
+        {"no matched setup", std::nullopt, {"Desk: d1", "Desk: d2", "office: o1", "Office: O1", "Zeta: z1"}},
+        {"the matched profile, not its namesake in other case",
+         office,
          {"Current Display Setup *: O1", "Desk: d1", "Desk: d2", "office: o1", "Zeta: z1"}},
-        {"two current profiles both lead in list order",
-         "Desk",
-         {"Current Display Setup *: d1", "Current Display Setup *: d2", "office: o1", "Office: O1",
-          "Zeta: z1"}},
-        {"a current profile without layouts has no section",
-         "Empty",
+        {"the second of two setups of one name",
+         desk2,
+         {"Current Display Setup *: d2", "Desk: d1", "office: o1", "Office: O1", "Zeta: z1"}},
+        {"the first of two setups of one name",
+         desk,
+         {"Current Display Setup *: d1", "Desk: d2", "office: o1", "Office: O1", "Zeta: z1"}},
+        {"a matched profile without layouts has no section",
+         empty,
          {"Desk: d1", "Desk: d2", "office: o1", "Office: O1", "Zeta: z1"}},
-        {"no profile carries the name",
-         "Laptop",
+        {"an identifier no profile carries",
+         Uuid::random(),
          {"Desk: d1", "Desk: d2", "office: o1", "Office: O1", "Zeta: z1"}},
     };
     for (const auto& c : cases) {
@@ -190,7 +200,7 @@ TEST_F(LayoutManagementSectionModelTest, RenameGoesThroughTheStoreThenReloadsAnd
         local.addLayout(record);
         calls.clear();
         Model built(
-            local.loadProfiles(), "Desk", &local, nullptr, [this] { calls.push_back("reload"); },
+            local.loadProfiles(), desk, &local, nullptr, [this] { calls.push_back("reload"); },
             [this] { calls.push_back("refresh"); });
         EXPECT_EQ(built.renameLayout(c.layoutExists ? record.id : Uuid::random(), c.typed), c.accepted);
         EXPECT_EQ(local.layouts(desk)[0].name, c.storedName);
@@ -219,7 +229,7 @@ TEST_F(LayoutManagementSectionModelTest, ARefusedDeleteReloadsOnlyAndKeepsTheSho
     // A layout whose owning profile is gone.
     Uuid orphan = layout(Uuid::random(), "orphan");
     shortcuts->setLayoutShortcut(controlK, orphan);
-    Model built = model(std::nullopt);
+    Model built = model(std::optional<Uuid>());
     EXPECT_FALSE(built.deleteLayout(orphan));
     EXPECT_FALSE(built.deleteLayout(Uuid::random()));
     EXPECT_EQ(calls, (std::vector<std::string>{"reload", "reload"}));

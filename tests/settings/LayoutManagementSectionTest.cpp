@@ -12,9 +12,14 @@ namespace {
 
 class LayoutManagementSectionTest : public virelo::testing::LayoutsPaneFixture {
 protected:
+    // With the first profile of that name as the one matched now.
     LayoutManagementSectionModel model(std::optional<std::string> current) {
-        return LayoutManagementSectionModel(profileStore.loadProfiles(), std::move(current), &profileStore,
-                                            &shortcutManager, nullptr, nullptr);
+        std::optional<Uuid> id;
+        for (const auto& profile : profileStore.loadProfiles())
+            if (!id && current && profile.name == *current)
+                id = profile.id;
+        return LayoutManagementSectionModel(profileStore.loadProfiles(), id, &profileStore, &shortcutManager,
+                                            nullptr, nullptr);
     }
     std::unique_ptr<LayoutManagementSection> show(std::optional<std::string> current) {
         auto section = std::make_unique<LayoutManagementSection>(model(std::move(current)));
@@ -62,7 +67,7 @@ TEST_F(LayoutManagementSectionTest, WithoutSectionsOnlyTheTitleTheIntroductionAn
                                   "No saved layouts yet."}));
 }
 
-TEST_F(LayoutManagementSectionTest, CardsShowTheFirstCurrentSectionOpenAndEveryOtherClosed) {
+TEST_F(LayoutManagementSectionTest, CardsShowTheCurrentSectionOpenAndEveryOtherClosed) {
     struct Case {
         const char* what;
         std::optional<std::string> current;
@@ -78,11 +83,11 @@ TEST_F(LayoutManagementSectionTest, CardsShowTheFirstCurrentSectionOpenAndEveryO
          std::nullopt,
          {"other | Desk | Other saved display setup", "other | Desk | Other saved display setup",
           "other | Laptop | Other saved display setup"}},
-        {"two current sections: only the first shows",
+        {"the matched one of two setups of one name",
          "Desk",
          {"current | Current Display Setup | Layouts matched to the display setup Virelo sees right now. | "
           "row Work",
-          "other | Laptop | Other saved display setup"}},
+          "other | Desk | Other saved display setup", "other | Laptop | Other saved display setup"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

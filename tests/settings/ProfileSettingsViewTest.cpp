@@ -182,6 +182,83 @@ TEST_F(ProfileSettingsViewTest, ASaveFromTheSheetRedrawsThePaneWithTheNewSetupAs
     EXPECT_EQ(pane->captureSettingsView()->currentProfileID(), profileStore.loadProfiles()[0].id);
 }
 
+TEST_F(ProfileSettingsViewTest, AfterAnUnplugTheCardTheCurrentSectionAndTheSheetFollowTheConnectedSetup) {
+    const SimulatedDesktop::Screen external{
+        {.frame = {0, 0, 2560, 1440}, .visibleFrame = {0, 25, 2560, 1415}, .displayNumber = 1},
+        {4268, 16642, 808530252, 2560, 1440, false}};
+    const SimulatedDesktop::Screen builtIn{
+        {.frame = {2560, 0, 1512, 982}, .visibleFrame = {2560, 25, 1512, 957}, .displayNumber = 2},
+        {1552, 41277, 0, 3024, 1964, true}};
+    const std::vector<SimulatedDesktop::Screen> both{external, builtIn};
+    desktop.setScreens(both);
+    const DisplayFingerprint desk = here();
+    desktop.setScreens({builtIn});
+    const DisplayFingerprint alone = here();
+    desktop.setScreens(both);
+    const Uuid deskID = profile("Desk", desk);
+    layout(deskID, "Work");
+    const Uuid laptopID = profile("Laptop", alone);
+    const Uuid travel = layout(laptopID, "Travel");
+    reloadViewModels();
+    auto pane = makePane();
+    ASSERT_EQ(text(*pane, "currentSetupName"), "Desk");
+
+    // The program refreshes the current setup when the displays change; nothing reloads the list.
+    desktop.setScreens({builtIn});
+    currentProfile.refresh();
+    settle();
+    EXPECT_EQ(text(*pane, "currentSetupName"), "Laptop");
+    auto* current = find(*pane, "currentSectionCard");
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(find<QLabel>(*current, "layoutName")->text(), "Travel");
+
+    CaptureSettingsView& capture = *pane->captureSettingsView();
+    CaptureSheet& sheet = capture.sheet();
+    auto typeName = [&](const QString& name) {
+        click(find<QPushButton>(*pane, "saveCurrentLayoutButton"));
+        sheet.nameField().clear();
+        QTest::keyClicks(&sheet.nameField(), name);
+        settle();
+    };
+    typeName("travel");
+    EXPECT_TRUE(find(sheet, "replacesExistingLabel")->isVisible());
+    EXPECT_EQ(sheet.saveButton().text(), "Update Layout");
+    click(&sheet.saveButton());
+    ASSERT_EQ(profileStore.layouts(laptopID).size(), 1u);
+    EXPECT_EQ(profileStore.layouts(laptopID)[0].id, travel);
+
+    typeName("Work");
+    EXPECT_FALSE(find(sheet, "replacesExistingLabel")->isVisible());
+    EXPECT_EQ(sheet.saveButton().text(), "Save Layout");
+    click(&sheet.saveButton());
+    EXPECT_EQ(layoutNames(profileStore, laptopID), (std::vector<std::string>{"Travel", "Work"}));
+    EXPECT_EQ(layoutNames(profileStore, deskID), std::vector<std::string>{"Work"});
+
+    // Plugged in again while the sheet is open: the typed name is tested against the desk's layouts.
+    click(find<QPushButton>(*pane, "saveCurrentLayoutButton"));
+    desktop.setScreens(both);
+    QTest::keyClicks(&sheet.nameField(), "work");
+    settle();
+    EXPECT_TRUE(find(sheet, "replacesExistingLabel")->isVisible());
+}
+
+TEST_F(ProfileSettingsViewTest, OfTwoSetupsWithOneNameTheMatchedOneIsCurrent) {
+    auto elsewhere = here();
+    elsewhere.stableDisplayIDs = {"other-desk-1", "other-desk-2"};
+    elsewhere.arrangementSignature = "other-desk";
+    const Uuid first = profile("2-Display Setup", elsewhere);
+    layout(first, "First Desk");
+    const Uuid second = profile("2-Display Setup", here());
+    layout(second, "Second Desk");
+    reloadViewModels();
+    auto pane = makePane();
+    auto* current = find(*pane, "currentSectionCard");
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(find<QLabel>(*current, "layoutName")->text(), "Second Desk");
+    ASSERT_NE(otherCard(*pane, first), nullptr);
+    EXPECT_EQ(otherCard(*pane, second), nullptr);
+}
+
 TEST_F(ProfileSettingsViewTest, EveryCardPadsItsContentSixteenOnEachSide) {
     Uuid desk = profile("Desk", here());
     layout(desk, "Work");
