@@ -3,11 +3,14 @@
 #include "Virelo/foundation/Text.h"
 #include "Virelo/settings/LayoutBadge.h"
 #include "Virelo/settings/ProminentButton.h"
+#include "Virelo/settings/SettingsText.h"
 #include "Virelo/ui/FadeOverlay.h"
 #include "Virelo/ui/FlowLayout.h"
 #include "Virelo/ui/Style.h"
 
+#include <QApplication>
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -19,6 +22,9 @@ namespace {
 const QString deleteTitle = QStringLiteral("Delete this saved layout?");
 const QString deleteMessage = QStringLiteral(
     "This removes the layout from settings and clears any default or shortcut references tied to it.");
+
+constexpr int longestProfileBadgeWidth = 240;
+constexpr int titleBarButtonsWidth = 160;
 
 QPushButton* button(const QString& text, const char* name, QWidget* parent) {
     auto* result = new QPushButton(text, parent);
@@ -41,12 +47,11 @@ LayoutRowView::LayoutRowView(Row row, bool showsProfileBadge, RenameHandler onRe
     auto* idleRow = new QHBoxLayout(idle_);
     idleRow->setContentsMargins(0, 0, 0, 0);
     idleRow->setSpacing(8);
-    nameLabel_ = new QLabel(idle_);
+    // A long name is cut at the end, so the buttons stay in the window.
+    nameLabel_ = new settingsText::ElidedLabel({}, idle_);
     nameLabel_->setObjectName(QStringLiteral("layoutName"));
     nameLabel_->setFont(style::font(FontRole::body, QFont::DemiBold));
-    nameLabel_->setTextFormat(Qt::PlainText);
-    idleRow->addWidget(nameLabel_);
-    idleRow->addStretch(1);
+    idleRow->addWidget(nameLabel_, 1);
     auto* renameButton = button(QStringLiteral("Rename"), "renameButton", idle_);
     idleRow->addWidget(renameButton);
     auto* deleteButton = button(QStringLiteral("Delete"), "deleteButton", idle_);
@@ -82,7 +87,7 @@ LayoutRowView::LayoutRowView(Row row, bool showsProfileBadge, RenameHandler onRe
     new FlowLayout(8, badges_);
     column->addWidget(badges_);
 
-    nameLabel_->setText(QString::fromStdString(row_.name));
+    nameLabel_->setFullText(QString::fromStdString(row_.name));
     rebuildBadges();
     updateEditor();
 }
@@ -97,7 +102,7 @@ void LayoutRowView::setRow(Row row, bool showsProfileBadge) {
     // Changed texts dissolve into the new ones.
     if (renamed) {
         FadeOverlay::cover(*nameLabel_);
-        nameLabel_->setText(QString::fromStdString(row_.name));
+        nameLabel_->setFullText(QString::fromStdString(row_.name));
     }
     if (badgeTexts() != oldBadges) {
         FadeOverlay::cover(*badges_);
@@ -124,8 +129,19 @@ void LayoutRowView::rebuildBadges() {
         delete item->widget();
         delete item;
     }
-    for (const QString& text : badgeTexts())
-        flow->addWidget(new LayoutBadge(text, badges_));
+    const QStringList texts = badgeTexts();
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        auto* badge = new LayoutBadge(texts[i], badges_);
+        // Only the setup's name can be long; the row's width must not follow it.
+        if (i == 0 && showsProfileBadge_) {
+            const QString shown =
+                badge->fontMetrics().elidedText(texts[i], Qt::ElideRight, longestProfileBadgeWidth);
+            badge->setText(shown);
+            if (shown != texts[i])
+                badge->setToolTip(texts[i]);
+        }
+        flow->addWidget(badge);
+    }
 }
 
 void LayoutRowView::startRename() {
@@ -159,6 +175,13 @@ void LayoutRowView::requestDelete() {
     cancel->setObjectName(QStringLiteral("cancelDeleteButton"));
     confirmation_->setDefaultButton(cancel);
     confirmation_->setEscapeButton(cancel);
+    // The message box sizes itself to its texts; the window manager needs room for the title and
+    // its buttons beside it.
+    if (auto* grid = qobject_cast<QGridLayout*>(confirmation_->layout())) {
+        const int titleWidth = QFontMetrics(QApplication::font()).horizontalAdvance(deleteTitle) * 3 / 2;
+        grid->addItem(new QSpacerItem(titleWidth + titleBarButtonsWidth, 0, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     QMessageBox* box = confirmation_;
     // Closing the dialog any other way counts as "Cancel".
     connect(box, &QMessageBox::finished, this,

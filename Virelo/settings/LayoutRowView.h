@@ -8,6 +8,10 @@
 #include <string>
 
 class QLabel;
+
+namespace virelo::settingsText {
+class ElidedLabel;
+}
 class QLineEdit;
 class QMessageBox;
 class QPushButton;
@@ -66,7 +70,7 @@ private:
     bool isShowingDeleteConfirmation_ = false;
 
     QWidget* idle_;
-    QLabel* nameLabel_;
+    settingsText::ElidedLabel* nameLabel_;
     QWidget* editor_;
     QLineEdit* nameField_;
     QPushButton* saveButton_;

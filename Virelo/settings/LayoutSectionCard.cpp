@@ -35,6 +35,13 @@ QLabel* line(FontRole role, settingsText::Tone tone, QWidget* parent) {
     return result;
 }
 
+// A title cut at the end when the setup's name is longer than the card is wide.
+settingsText::ElidedLabel* titleLine(QWidget* parent) {
+    auto* result = new settingsText::ElidedLabel({}, parent);
+    result->setFont(style::font(FontRole::headline));
+    return result;
+}
+
 void setText(QLabel& label, const std::optional<std::string>& text) {
     label.setText(text ? QString::fromStdString(*text) : QString());
     label.setVisible(text.has_value());
@@ -53,7 +60,7 @@ LayoutSectionCard::LayoutSectionCard(bool isCurrent, std::function<void()> onHea
         QColor border = style::accent();
         border.setAlphaF(0.22f);
         setBorder(border, 1);
-        title_ = line(FontRole::headline, settingsText::Tone::primary, this);
+        title_ = titleLine(this);
         subtitle_ = line(FontRole::subheadline, settingsText::Tone::secondary, this);
         column_->addWidget(title_);
         column_->addWidget(subtitle_);
@@ -71,12 +78,11 @@ LayoutSectionCard::LayoutSectionCard(bool isCurrent, std::function<void()> onHea
     chevron_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     headerRow->addWidget(chevron_, 0, Qt::AlignTop);
     auto* titles = settingsText::column(4);
-    title_ = line(FontRole::headline, settingsText::Tone::primary, header_);
+    title_ = titleLine(header_);
     subtitle_ = line(FontRole::subheadline, settingsText::Tone::secondary, header_);
     titles->addWidget(title_);
     titles->addWidget(subtitle_);
-    headerRow->addLayout(titles);
-    headerRow->addStretch(1);
+    headerRow->addLayout(titles, 1);
     for (auto* child : header_->findChildren<QWidget*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(header_, &QAbstractButton::clicked, this, [onHeaderClicked = std::move(onHeaderClicked)] {
@@ -94,7 +100,7 @@ LayoutSectionCard::LayoutSectionCard(bool isCurrent, std::function<void()> onHea
 
 void LayoutSectionCard::setSection(const Section& section, bool open) {
     setProperty("sectionID", QString::fromStdString(section.id.text()));
-    title_->setText(QString::fromStdString(section.title));
+    title_->setFullText(QString::fromStdString(section.title));
     setText(*subtitle_, section.subtitle);
     if (!chevron_ || open == open_)
         return;

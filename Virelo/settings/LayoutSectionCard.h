@@ -10,6 +10,10 @@
 
 class QAbstractButton;
 class QLabel;
+
+namespace virelo::settingsText {
+class ElidedLabel;
+}
 class QVBoxLayout;
 
 namespace virelo {
@@ -38,7 +42,7 @@ public:
 
 private:
     std::optional<bool> open_; // none until the first setSection has drawn the chevron
-    QLabel* title_;
+    settingsText::ElidedLabel* title_;
     QLabel* subtitle_;
     QLabel* chevron_ = nullptr;
     QAbstractButton* header_ = nullptr;

@@ -1,5 +1,6 @@
 #include "Virelo/settings/PermissionStatusView.h"
 
+#include "Virelo/settings/ProminentButton.h"
 #include "Virelo/settings/SettingsText.h"
 
 #include <QPushButton>
@@ -12,9 +13,11 @@ QHBoxLayout* permissionActions(std::function<void()> open, std::function<void()>
     auto* buttons = row(12);
     auto* openButton = new QPushButton("Open Accessibility Settings");
     openButton->setObjectName("openAccessibilitySettingsButton");
-    openButton->setDefault(true);
+    openButton->setAutoDefault(false);
+    makeProminent(*openButton);
     auto* recheckButton = new QPushButton("Recheck Permission");
     recheckButton->setObjectName("recheckPermissionButton");
+    recheckButton->setAutoDefault(false);
     QObject::connect(openButton, &QPushButton::clicked, openButton, std::move(open));
     QObject::connect(recheckButton, &QPushButton::clicked, recheckButton, std::move(recheck));
     buttons->addWidget(openButton);

@@ -3,6 +3,7 @@
 #include "Virelo/settings/LayoutManagementSection.h"
 #include "Virelo/settings/ProfileSettingsView.h"
 #include "tests/settings/LayoutsPaneFixture.h"
+#include "tests/support/ui/Snapshot.h"
 
 #include <QLineEdit>
 #include <QMessageBox>
@@ -128,6 +129,9 @@ TEST_F(LayoutRowViewTest, DeleteAsksFirstAndOnlyDeleteInTheDialogDeletes) {
               QMessageBox::DestructiveRole);
     EXPECT_EQ(dialog->buttonRole(find<QPushButton>(*dialog, "cancelDeleteButton")), QMessageBox::RejectRole);
     EXPECT_EQ(profileStore.layouts(desk).size(), 1u);
+    // Room for the title and the window manager's buttons beside it.
+    EXPECT_GE(dialog->width(), dialog->fontMetrics().horizontalAdvance(dialog->windowTitle()) + 160);
+    virelo::testing::saveSnapshot(*dialog, "layouts-delete-confirmation");
 
     click(find<QPushButton>(*dialog, "cancelDeleteButton"));
     EXPECT_FALSE(row().isShowingDeleteConfirmation());

@@ -1,15 +1,21 @@
 #include "Virelo/settings/SettingsRootView.h"
 
+#include "Virelo/data/CurrentProfileViewModel.h"
+#include "Virelo/data/MonitorProfileMatcher.h"
 #include "Virelo/engine/CaptureService.h"
 #include "Virelo/settings/AutomationSettingsView.h"
 #include "Virelo/settings/ExclusionListView.h"
+#include "Virelo/settings/LayoutManagementSection.h"
+#include "Virelo/settings/ProfileSettingsView.h"
 #include "Virelo/settings/RestoreBehaviorSettingsCard.h"
 #include "Virelo/shortcuts/ShortcutManager.h"
+#include "Virelo/ui/Style.h"
 #include "tests/settings/SettingsUiFixture.h"
 #include "tests/support/ui/Snapshot.h"
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace virelo;
@@ -190,6 +196,70 @@ TEST_F(SettingsRootViewTest, ThePermissionCardAndTheEnvironmentCardFollowTheStat
     setPermission(AccessibilityPermissionState::denied);
     EXPECT_TRUE(child(*view, "permissionCard")->isVisible());
     EXPECT_FALSE(child(*view, "environmentCard")->isVisible());
+}
+
+TEST_F(SettingsRootViewTest, EveryMainActionHasTheProminentLook) {
+    auto view = show(everything(), SettingsPane::layouts, platform());
+    auto filled = [&](const QWidget& root, const char* name) {
+        auto* button = child<QPushButton>(root, name);
+        return button && button->palette().color(QPalette::Active, QPalette::Button) == style::accent() &&
+               button->palette().color(QPalette::Active, QPalette::ButtonText) == QColor(Qt::white);
+    };
+    EXPECT_TRUE(filled(*view, "saveCurrentLayoutButton"));
+    EXPECT_TRUE(filled(*view, "detectSetupButton"));
+    EXPECT_TRUE(filled(*child(*view, "permissionCard"), "openAccessibilitySettingsButton"));
+    EXPECT_FALSE(filled(*child(*view, "permissionCard"), "recheckPermissionButton"));
+    click(*view, "sidebarRow_advanced");
+    view->toggleTroubleshooting();
+    flushDeletes();
+    EXPECT_TRUE(filled(*child(*view, "restoreDebugView"), "openAccessibilitySettingsButton"));
+}
+
+TEST_F(SettingsRootViewTest, LongNamesAreCutAndEveryButtonStaysInTheWindowFromItsMinimumWidth) {
+    const auto here = MonitorProfileMatcher().fingerprint(displays.currentSnapshot());
+    const std::string fifty(50, 'N'), ninety = std::string(89, 'W') + "!";
+    const Uuid current = profileStore.createProfile(ninety, here).back().id;
+    auto elsewhere = here;
+    elsewhere.stableDisplayIDs = {"elsewhere"};
+    elsewhere.arrangementSignature = "elsewhere";
+    const Uuid other = profileStore.createProfile(fifty, elsewhere).back().id;
+    for (const auto& [profileID, name] : {std::pair{current, fifty}, {current, ninety}, {other, ninety}}) {
+        SavedLayout layout;
+        layout.id = Uuid::random();
+        layout.profileID = profileID;
+        layout.name = name;
+        profileStore.addLayout(layout);
+    }
+    profiles.reload();
+    CurrentProfileViewModel currentProfile(displays, profileStore);
+    currentProfile.refresh();
+    auto d = everything();
+    d.captureService.emplace(windowList, nullptr, profileStore, settingsStore, displays);
+    d.currentProfileViewModel = &currentProfile;
+    setPermission(AccessibilityPermissionState::granted);
+    auto view = show(std::move(d), SettingsPane::layouts, platform());
+    dynamic_cast<ProfileSettingsView&>(*view->paneContent()).layoutManagementSection()->toggleExpanded(other);
+    for (int width : {760, 1000}) {
+        SCOPED_TRACE(width);
+        view->resize(width, 560);
+        QApplication::processEvents();
+        flushDeletes();
+        QApplication::processEvents();
+        auto buttons = view->findChildren<QPushButton*>(QRegularExpression("renameButton|deleteButton"));
+        ASSERT_EQ(buttons.size(), 6);
+        buttons << child<QPushButton>(*view, "detectSetupButton");
+        for (QPushButton* button : buttons)
+            EXPECT_LE(button->mapTo(view.get(), QPoint(button->width(), 0)).x(), width)
+                << button->objectName().toStdString();
+        for (auto* name : view->findChildren<QLabel*>("layoutName")) {
+            if (name->toolTip().toStdString() == ninety) {
+                EXPECT_TRUE(name->text().endsWith(QString::fromUtf8("\u2026")));
+            }
+        }
+    }
+    view->resize(760, 560);
+    QApplication::processEvents();
+    saveSnapshot(*view, "settings-layouts-long-names-760");
 }
 
 TEST_F(SettingsRootViewTest, ACardShownWhileDeniedRefreshesOnceAndGoesWhenThePollSeesAccess) {

@@ -18,6 +18,8 @@ using namespace settingsText;
 
 namespace {
 
+constexpr int layoutRecorderWidth = 240;
+
 const QString currentSetupTitle = QStringLiteral("Current Display Setup");
 
 // A card whose content is a column with the given spacing.
@@ -174,6 +176,9 @@ ShortcutRecorderView* ShortcutSettingsView::layoutRecorder(const Uuid& layoutID)
             nullptr, keyPositions_);
         recorder->setObjectName(QStringLiteral("layoutRecorder"));
         recorder->setProperty("layoutID", QString::fromStdString(layoutID.text()));
+        // At the row's end a recorder that grew with its message would move its record button;
+        // at a fixed width the message wraps below it instead.
+        recorder->setFixedWidth(layoutRecorderWidth);
     }
     return recorder;
 }
@@ -183,8 +188,8 @@ QWidget* ShortcutSettingsView::makeSetupCard(const ProfileWithLayouts& setup,
     auto [result, column] = card(QStringLiteral("setupCard"), 12);
     result->setProperty("profileID", QString::fromStdString(setup.profile.id.text()));
     bool isCurrent = currentName && *currentName == setup.profile.name;
-    auto* title = singleLine(isCurrent ? currentSetupTitle : QString::fromStdString(setup.profile.name),
-                             FontRole::headline);
+    auto* title = new ElidedLabel(isCurrent ? currentSetupTitle : QString::fromStdString(setup.profile.name));
+    title->setFont(style::font(FontRole::headline));
     title->setObjectName(QStringLiteral("setupTitle"));
     column->addWidget(title);
 
@@ -195,7 +200,9 @@ QWidget* ShortcutSettingsView::makeSetupCard(const ProfileWithLayouts& setup,
         row->setProperty("layoutID", QString::fromStdString(layout.id.text()));
         auto* rowLayout = settingsText::row(16, row);
         auto* texts = settingsText::column(2);
-        auto* name = singleLine(QString::fromStdString(layout.name), FontRole::subheadline, QFont::Medium);
+        // A long name is cut at the end; the recorder stays in the window.
+        auto* name = new ElidedLabel(QString::fromStdString(layout.name));
+        name->setFont(style::font(FontRole::subheadline, QFont::Medium));
         name->setObjectName(QStringLiteral("layoutName"));
         texts->addWidget(name);
         auto entry = shortcuts.find(layout.id);
@@ -204,10 +211,12 @@ QWidget* ShortcutSettingsView::makeSetupCard(const ProfileWithLayouts& setup,
             FontRole::caption, QFont::Normal, Tone::secondary);
         shortcut->setObjectName(QStringLiteral("layoutShortcut"));
         texts->addWidget(shortcut);
-        rowLayout->addLayout(texts);
-        rowLayout->addStretch(1);
+        // Both keep to the row's top: a refusal shown under the record button makes the row taller
+        // without spreading the two texts apart or moving the button from under the pointer.
+        rowLayout->addLayout(texts, 1);
+        rowLayout->setAlignment(texts, Qt::AlignTop);
         auto* recorder = layoutRecorder(layout.id);
-        rowLayout->addWidget(recorder, 0, Qt::AlignVCenter);
+        rowLayout->addWidget(recorder, 0, Qt::AlignTop);
         recorder->refresh();
         recorder->show();
         column->addWidget(row);

@@ -382,3 +382,35 @@ TEST_F(ShortcutSettingsViewTest, Snapshots) {
     virelo::testing::saveSnapshot(*view, "shortcuts-pane-recording");
     EXPECT_EQ(cardTitles(), (std::vector<std::string>{"Current Display Setup", "Travel"}));
 }
+
+TEST_F(ShortcutSettingsViewTest, ALongNameIsCutAndARefusalMovesNeitherTheTextsNorTheRecordButton) {
+    auto deskSetup = profile(std::string(70, 'D'), desk());
+    auto standup = layout(deskSetup, "Standup");
+    const std::string longName(90, 'W');
+    auto review = layout(deskSetup, longName);
+    manager.setLayoutShortcut(controlK, standup.id);
+    reloadModels();
+    auto& pane = show();
+    pane.resize(560, pane.heightForWidth(560));
+    QCoreApplication::processEvents();
+    auto* recorder = recorderOf(review);
+    QWidget* row = recorder->parentWidget();
+    auto* name = row->findChild<QLabel*>("layoutName");
+    auto* shortcut = row->findChild<QLabel*>("layoutShortcut");
+    auto* button = recorder->findChild<QPushButton*>("recordButton");
+    EXPECT_LE(recorder->mapTo(&pane, QPoint(recorder->width(), 0)).x(), 560) << "the recorder stays inside";
+    EXPECT_TRUE(name->text().endsWith(QString::fromUtf8("\u2026"))) << name->text().toStdString();
+    EXPECT_EQ(name->toolTip().toStdString(), longName);
+    const QPoint buttonAt = button->mapToGlobal(QPoint());
+    const int gap = shortcut->y() - (name->y() + name->height());
+    EXPECT_EQ(gap, 2);
+
+    record(recorder);
+    typeKey("AC08", Qt::ControlModifier);
+    ASSERT_FALSE(message(recorder).isEmpty());
+    pane.resize(560, pane.heightForWidth(560));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shortcut->y() - (name->y() + name->height()), gap);
+    EXPECT_EQ(button->mapToGlobal(QPoint()), buttonAt);
+    virelo::testing::saveSnapshot(pane, "shortcuts-pane-long-name-refusal");
+}
