@@ -152,10 +152,10 @@ void modelLoop(benchmark::State& state, bool atRest) {
     Fixture fixture(state);
     if (atRest)
         std::this_thread::sleep_for(std::chrono::milliseconds(3100));
+    const std::optional<Uuid> current = fixture.capture.matchedProfileID();
     for (auto _ : state) {
-        LayoutManagementSectionModel model(
-            *fixture.profileList->profiles(), *fixture.currentProfile->currentProfileName(),
-            &fixture.profileStore, &*fixture.shortcutManager, nullptr, nullptr);
+        LayoutManagementSectionModel model(*fixture.profileList->profiles(), current, &fixture.profileStore,
+                                           &*fixture.shortcutManager, nullptr, nullptr);
         benchmark::DoNotOptimize(model.sections().size());
     }
 }
