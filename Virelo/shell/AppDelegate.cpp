@@ -184,6 +184,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     environment.openAccessibilitySettings = shell_.openAccessibilitySettings;
     environment.quit = shell_.quit;
     environment.loadImage = shell_.loadImage;
+    environment.keyPositions = shell_.keyPositions;
     statusItemController_ = std::make_unique<StatusItemController>(
         s.platform().loop, s.permissionStatusViewModel(), s.currentProfileViewModel(),
         s.profileListViewModel(), *capturePopoverController_, s.profileStore(), s.restoreService(),

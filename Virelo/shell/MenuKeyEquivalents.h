@@ -9,6 +9,8 @@ class QMenu;
 
 namespace virelo {
 
+class KeyPositions;
+
 // Makes the key equivalents a menu shows act while it is open: a key press that matches the
 // shortcut of an enabled item hides the menu and triggers that item as a click would, the first
 // item in menu order (submenus included) when several carry the key. Qt reaches the shortcuts of
@@ -16,16 +18,18 @@ namespace virelo {
 class MenuKeyEquivalents : public QObject {
 public:
     // Watches the application's key presses from each time the menu opens until it closes.
-    explicit MenuKeyEquivalents(QMenu& menu);
+    // keyPositions is the server's keymap (none: the system's default one); it must outlive this.
+    MenuKeyEquivalents(QMenu& menu, KeyPositions* keyPositions);
 
     // The item a key press chooses in the menu, or none.
-    static QAction* itemFor(const QMenu& menu, const QKeyEvent& event);
+    static QAction* itemFor(const QMenu& menu, const QKeyEvent& event, KeyPositions* keyPositions);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPointer<QMenu> menu_;
+    KeyPositions* keyPositions_;
 };
 
 } // namespace virelo

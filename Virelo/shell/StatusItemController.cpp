@@ -241,7 +241,7 @@ std::unique_ptr<QMenu, StatusItemController::DeleteLater> StatusItemController::
             shortcutManager_.stopMonitoring();
         menuNeedsUpdate();
     });
-    new MenuKeyEquivalents(*raw);
+    new MenuKeyEquivalents(*raw, environment_.keyPositions);
     QObject::connect(raw, &QMenu::aboutToHide, [self = self_, raw] {
         StatusItemController* controller = *self;
         if (!controller || raw != controller->menu_.get())

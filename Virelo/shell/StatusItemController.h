@@ -27,6 +27,7 @@ namespace virelo {
 class CapturePopoverController;
 class CurrentProfileViewModel;
 class KeyCombo;
+class KeyPositions;
 class PermissionStatusViewModel;
 class ProfileListViewModel;
 class ProfileStore;
@@ -55,6 +56,9 @@ public:
         std::function<void()> quit;
         // Images by symbol name; a null icon when there is none.
         std::function<QIcon(QStringView)> loadImage;
+        // The server's keymap, through which the open menu reads its key equivalents; without it
+        // the system's default one.
+        KeyPositions* keyPositions = nullptr;
     };
 
     // Every reference must outlive the controller. Creating it shows the tray icon.
