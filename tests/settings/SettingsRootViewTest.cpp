@@ -287,7 +287,9 @@ TEST_F(SettingsRootViewTest, TroubleshootingOpensAndClosesAndKeepsItsStateAcross
     // The card opens over 0.18 seconds; a loaded machine may take longer to run the animation.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return child(*view, "troubleshootingContent")->maximumHeight() == QWIDGETSIZE_MAX; }, 5000));
-    EXPECT_GT(child(*view, "troubleshootingContent")->height(), 100);
+    // The layout takes the full height on a later pass of the event loop.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return child(*view, "troubleshootingContent")->height() > 100; }, 5000));
     EXPECT_NE(child(*view, "restoreDebugView"), nullptr);
     EXPECT_EQ(texts(*view, "windowAppName"), QStringList{"Editor"});
     EXPECT_EQ(texts(*view, "windowListTitle"), QStringList{"Current Windows"});
