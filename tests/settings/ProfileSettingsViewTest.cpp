@@ -211,6 +211,7 @@ TEST_F(ProfileSettingsViewTest, AfterAnUnplugTheCardTheCurrentSectionAndTheSheet
     auto* current = find(*pane, "currentSectionCard");
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(find<QLabel>(*current, "layoutName")->text(), "Travel");
+    virelo::testing::saveSnapshot(*pane, "layouts-pane-after-unplug");
 
     CaptureSettingsView& capture = *pane->captureSettingsView();
     CaptureSheet& sheet = capture.sheet();
@@ -222,6 +223,7 @@ TEST_F(ProfileSettingsViewTest, AfterAnUnplugTheCardTheCurrentSectionAndTheSheet
     };
     typeName("travel");
     EXPECT_TRUE(find(sheet, "replacesExistingLabel")->isVisible());
+    virelo::testing::saveSnapshot(sheet, "layouts-sheet-after-unplug");
     EXPECT_EQ(sheet.saveButton().text(), "Update Layout");
     click(&sheet.saveButton());
     ASSERT_EQ(profileStore.layouts(laptopID).size(), 1u);
@@ -257,6 +259,7 @@ TEST_F(ProfileSettingsViewTest, OfTwoSetupsWithOneNameTheMatchedOneIsCurrent) {
     EXPECT_EQ(find<QLabel>(*current, "layoutName")->text(), "Second Desk");
     ASSERT_NE(otherCard(*pane, first), nullptr);
     EXPECT_EQ(otherCard(*pane, second), nullptr);
+    virelo::testing::saveSnapshot(*pane, "layouts-pane-two-setups-one-name");
 }
 
 TEST_F(ProfileSettingsViewTest, EveryCardPadsItsContentSixteenOnEachSide) {
