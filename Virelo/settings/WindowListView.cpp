@@ -8,6 +8,13 @@ namespace virelo {
 
 using namespace settingsText;
 
+namespace {
+// A tool tip reads markup in text that looks like it; an identifier is any client's own text.
+QString plainToolTip(const QString& text) {
+    return QStringLiteral("<span>%1</span>").arg(text.toHtmlEscaped());
+}
+} // namespace
+
 WindowListView::WindowListView(const WindowListProviding& windowListProvider, bool showsHeader,
                                QWidget* parent)
     : QWidget(parent), windowListProvider_(windowListProvider) {
@@ -53,7 +60,7 @@ void WindowListView::redraw() {
         entry->setObjectName("windowRow");
         // The identifier is what the Apps pane excludes by; nowhere else does a user see it.
         if (window.bundleIdentifier)
-            entry->setToolTip(qs(*window.bundleIdentifier));
+            entry->setToolTip(plainToolTip(qs(*window.bundleIdentifier)));
         auto* line = row(6, entry);
         line->setContentsMargins(0, 4, 0, 4);
         auto* names = column(2);

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 
 using namespace virelo;
@@ -39,6 +40,15 @@ protected:
         profiles.reload();
         return profile;
     }
+    // What the widget's tool tip draws: markup when the text looks like it, else the text.
+    static QString shownToolTip(const QWidget& widget) {
+        const QString tip = widget.toolTip();
+        if (!Qt::mightBeRichText(tip))
+            return tip;
+        QTextDocument drawn;
+        drawn.setHtml(tip);
+        return drawn.toPlainText();
+    }
     static QStringList badges(const QWidget& view) {
         QStringList result;
         for (Badge* badge : view.findChildren<Badge*>("automationBadge"))
@@ -62,13 +72,35 @@ TEST_F(PaneViewsTest, WindowListShowsEachWindowAndFollowsRefresh) {
     EXPECT_EQ(texts(*view, "windowAppName"), QStringList{"Editor"});
     EXPECT_EQ(child(*view, "windowTitle"), nullptr); // no empty second line
     EXPECT_EQ(texts(*view, "windowFrame"), QStringList{QString::fromUtf8("12, 40 \u2014 800\u00d7600")});
-    EXPECT_EQ(child(*view, "windowRow")->toolTip(), "org.example.editor") << "the identifier to exclude by";
+    EXPECT_EQ(shownToolTip(*child(*view, "windowRow")), "org.example.editor")
+        << "the identifier to exclude by";
 
     desktop.window(70)->frame = {100, 200, 640, 480};
     EXPECT_EQ(texts(*view, "windowFrame"), QStringList{QString::fromUtf8("12, 40 \u2014 800\u00d7600")});
     QTest::mouseClick(child<QPushButton>(*view, "refreshButton"), Qt::LeftButton);
     flushDeletes();
     EXPECT_EQ(texts(*view, "windowFrame"), QStringList{QString::fromUtf8("100, 200 \u2014 640\u00d7480")});
+}
+
+// Any X client names its own class, and a tool tip reads markup in what it is given.
+TEST_F(PaneViewsTest, AWindowRowsTooltipShowsTheIdentifierAsItIs) {
+    const QString identifiers[] = {"<b>Term</b>", "<img src=\"/etc/hostname\">", "&lt;x&gt;", "a&amp;b"};
+    std::int32_t pid = 7;
+    for (const QString& identifier : identifiers) {
+        desktop.addApplication(
+            {.pid = pid, .bundleIdentifier = identifier.toStdString(), .localizedName = "App"});
+        desktop.addWindow(
+            {.number = 10 * pid, .pid = pid, .ownerName = "App", .title = "", .frame = {0, 0, 100, 100}});
+        ++pid;
+    }
+    auto view = shown(std::make_unique<WindowListView>(windowList, false));
+    QStringList shownTips;
+    for (const QWidget* row : view->findChildren<QWidget*>("windowRow"))
+        shownTips << shownToolTip(*row);
+    shownTips.sort();
+    QStringList expected(std::begin(identifiers), std::end(identifiers));
+    expected.sort();
+    EXPECT_EQ(shownTips, expected);
 }
 
 TEST_F(PaneViewsTest, ALongWindowTitleStaysOnOneLine) {
