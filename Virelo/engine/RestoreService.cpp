@@ -23,12 +23,13 @@ RestoreService::RestoreService(const WindowListProviding& windowProvider, Window
                                std::shared_ptr<const RunningApplicationResolving> pidResolver,
                                std::shared_ptr<AccessibilityPermissionServicing> permissionService,
                                const ProcessInfo& processInfo,
-                               std::optional<DebugInstrumentation> debugInstrumentation)
+                               std::optional<DebugInstrumentation> debugInstrumentation,
+                               std::function<bool()> interrupted)
     : windowProvider_(&windowProvider), windowMover_(&windowMover),
       displaySnapshotProvider_(&displaySnapshotProvider), settingsProvider_(settingsProvider),
       matcher_(matcher), pidResolver_(std::move(pidResolver)),
       permissionService_(std::move(permissionService)), processInfo_(&processInfo),
-      debugInstrumentation_(debugInstrumentation) {
+      debugInstrumentation_(debugInstrumentation), interrupted_(std::move(interrupted)) {
     if (!pidResolver_)
         throw std::invalid_argument("RestoreService needs a process resolver");
     if (!permissionService_)
@@ -78,7 +79,11 @@ RestoreResult RestoreService::restore(const SavedLayout& layout) {
         bool overflow;
     };
     std::vector<Moved> moved;
+    // Asked to end, the restore stops before its next move; what was moved is still confirmed.
+    auto stopping = [&] { return interrupted_ && interrupted_(); };
     for (const MatchedPair& pair : pairs) {
+        if (stopping())
+            break;
         if (isInPlace(pair)) {
             ++succeeded;
             continue;
@@ -98,6 +103,8 @@ RestoreResult RestoreService::restore(const SavedLayout& layout) {
     }
 
     for (const MatchedPair& pair : overflow) {
+        if (stopping())
+            break;
         if (isInPlace(pair))
             continue;
         const std::optional<std::int32_t> pid = pidResolver_->resolvePID(pair.windowInfo);

@@ -13,6 +13,7 @@
 #include "Virelo/platform/ProcessInfo.h"
 #include "Virelo/platform/Workspace.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,7 +49,8 @@ public:
                    std::shared_ptr<const RunningApplicationResolving> pidResolver,
                    std::shared_ptr<AccessibilityPermissionServicing> permissionService,
                    const ProcessInfo& processInfo,
-                   std::optional<DebugInstrumentation> debugInstrumentation = std::nullopt);
+                   std::optional<DebugInstrumentation> debugInstrumentation = std::nullopt,
+                   std::function<bool()> interrupted = {});
 
     // A window whose four frame values are each within this of its target (inclusive) is in place.
     double frameMatchTolerance() const { return frameMatchTolerance_; }
@@ -72,6 +74,7 @@ private:
     std::shared_ptr<AccessibilityPermissionServicing> permissionService_;
     const ProcessInfo* processInfo_;
     std::optional<DebugInstrumentation> debugInstrumentation_; // never read
+    std::function<bool()> interrupted_;                        // empty: never
 };
 
 } // namespace virelo

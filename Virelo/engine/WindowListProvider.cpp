@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <map>
 #include <string_view>
 
 namespace virelo {
@@ -27,6 +28,8 @@ std::optional<std::int32_t> processIdentifier(std::optional<std::int64_t> report
 
 std::vector<WindowInfo> WindowListProvider::currentWindows() const {
     std::vector<WindowInfo> windows;
+    // Asked once per process: an application with a thousand windows is one answer.
+    std::map<std::int32_t, std::optional<RunningApplication>> applications;
     for (const WindowDescription& description : windowServer_->onScreenWindows()) {
         if (!description.number || !description.ownerName || !description.bounds)
             continue;
@@ -43,11 +46,15 @@ std::vector<WindowInfo> WindowListProvider::currentWindows() const {
         window.frame = Rect{bounds.x.value_or(0), bounds.y.value_or(0), bounds.width.value_or(0),
                             bounds.height.value_or(0)};
         window.ownerPID = processIdentifier(description.ownerPID);
-        if (window.ownerPID)
-            if (auto application = workspace_->runningApplication(*window.ownerPID))
+        if (window.ownerPID) {
+            auto [known, first] = applications.try_emplace(*window.ownerPID);
+            if (first)
+                known->second = workspace_->runningApplication(*window.ownerPID);
+            if (const auto& application = known->second)
                 window.bundleIdentifier = description.ownerBundleIdentifier
                                               ? description.ownerBundleIdentifier
                                               : application->bundleIdentifier;
+        }
 
         // Written so that a NaN side also leaves the window out.
         if (!(window.frame.width >= minimumSide) || !(window.frame.height >= minimumSide))

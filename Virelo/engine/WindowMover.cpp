@@ -100,8 +100,12 @@ WindowMoveOutcome WindowMover::moveWindow(std::int32_t pid, const SavedLayoutEnt
     if (isUnsafe(target, coordinateSanityLimit_))
         return WindowMoveOutcome::failed("Rejected unsafe target frame " + describeFrame(target));
 
-    AXElement application = accessibility_->applicationElement(pid);
-    AXCopyResult list = accessibility_->copyAttributeValue(application, axattr::windows);
+    auto [known, first] = applications_.try_emplace(pid);
+    Application& application = known->second;
+    if (first)
+        application.list =
+            accessibility_->copyAttributeValue(accessibility_->applicationElement(pid), axattr::windows);
+    const AXCopyResult& list = application.list;
     auto unavailable = [&](AXError code, const std::string& detail) {
         std::string prefix = code == AXError::apiDisabled ? "Accessibility access is disabled for Virelo"
                                                           : "AX window list unavailable";
@@ -120,7 +124,9 @@ WindowMoveOutcome WindowMover::moveWindow(std::int32_t pid, const SavedLayoutEnt
         return WindowMoveOutcome::failed("AX window list empty for pid " + std::to_string(pid) +
                                          "; result=success");
 
-    std::vector<AXWindowCandidate> candidates = readCandidates(*windows);
+    if (first)
+        application.candidates = readCandidates(*windows);
+    const std::vector<AXWindowCandidate>& candidates = application.candidates;
     auto chosen = selectTarget(candidates, entry, window, frameMatchTolerance_);
     if (!chosen)
         // Read again, so the text tells the state at the time of failing.
@@ -147,12 +153,13 @@ WindowMoveOutcome WindowMover::moveWindow(std::int32_t pid, const SavedLayoutEnt
 std::vector<std::optional<std::string>> WindowMover::confirmMoves() {
     std::vector<Move> moves = std::move(moves_);
     moves_.clear();
+    applications_.clear();
     if (moves.empty())
         return {};
     std::vector<AXFrameTarget> targets;
     for (const auto& move : moves)
         targets.push_back(move.target);
-    std::vector<AXArrival> arrivals = accessibility_->awaitFrames(targets, arrivalTimeout);
+    std::vector<AXArrival> arrivals = accessibility_->awaitFrames(targets, arrivalTimeout(targets.size()));
     std::vector<std::optional<std::string>> failures(moves.size());
     for (std::size_t i = 0; i < moves.size() && i < arrivals.size(); ++i) {
         const AXArrival& arrival = arrivals[i];

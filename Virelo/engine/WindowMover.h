@@ -5,6 +5,7 @@
 #include "Virelo/platform/Accessibility.h"
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,12 +13,15 @@
 namespace virelo {
 
 // Moves a window through the Accessibility elements of its application: finds the element that
-// is the live window and sets its position and size as one change. Every call reads the
-// application anew; what it keeps is the list of moves that confirmMoves() checks.
+// is the live window and sets its position and size as one change. An application's windows are
+// read at its first move of a restore and kept, as read then, until confirmMoves() ends the
+// restore; so are the moves that confirmMoves() checks.
 class WindowMover final : public WindowMoving {
 public:
-    // How long confirmMoves() waits for the windows to get to their targets.
-    static constexpr double arrivalTimeout = 1.0;
+    // How long confirmMoves() waits at most for that many windows to get to their targets: a window
+    // manager takes longer the more moves it has to handle (i3 over 5 ms each), and the wait ends as
+    // soon as it has handled them all.
+    static double arrivalTimeout(std::size_t moves) { return 1.0 + 0.01 * static_cast<double>(moves); }
 
     // accessibility must outlive the mover and its copies.
     explicit WindowMover(Accessibility& accessibility) : accessibility_(&accessibility) {}
@@ -49,13 +53,20 @@ public:
 private:
     std::vector<AXWindowCandidate> readCandidates(const AXValue::List& windows) const;
 
+    // An application's window list and its windows as the first move of this restore read them.
+    struct Application {
+        AXCopyResult list;
+        std::vector<AXWindowCandidate> candidates;
+    };
+
     struct Move {
         AXFrameTarget target;
         std::string title; // of the live window, for the text of a move that did not arrive
     };
 
     Accessibility* accessibility_;
-    std::vector<Move> moves_; // reported as moved since the last confirmMoves()
+    std::vector<Move> moves_;                          // reported as moved since the last confirmMoves()
+    std::map<std::int32_t, Application> applications_; // by pid, read since the last confirmMoves()
     double frameMatchTolerance_ = 2.0;
     double coordinateSanityLimit_ = 20000;
 };

@@ -37,7 +37,9 @@ double score(const Rect& a, const Rect& b) {
 
 using Indices = std::vector<std::size_t>;
 
-// Everything the rules compare, folded once.
+// Everything the rules compare, each candidate's texts folded once, and only when a rule gets to
+// them: the frame rule decides most moves, and folding a thousand titles per move is what made a
+// restore of many windows of one application slow.
 class Selection {
 public:
     Selection(const std::vector<AXWindowCandidate>& candidates, const SavedLayoutEntry& entry,
@@ -47,11 +49,7 @@ public:
                                         : std::string()),
           liveTitle_(text::comparisonKey(window.title)), savedRole_(fold(entry.windowRole)),
           savedSubrole_(fold(entry.windowSubrole)),
-          lookupTitle_(savedTitle_.empty() ? liveTitle_ : savedTitle_) {
-        metadata_.reserve(candidates.size());
-        for (const auto& c : candidates)
-            metadata_.push_back({text::comparisonKey(c.title), fold(c.role), fold(c.subrole)});
-    }
+          lookupTitle_(savedTitle_.empty() ? liveTitle_ : savedTitle_), metadata_(candidates.size()) {}
 
     Indices all() const {
         Indices out(candidates_.size());
@@ -72,15 +70,15 @@ public:
     Indices titleMatches(const Indices& list) const {
         if (lookupTitle_.empty())
             return {};
-        return filtered(list, [&](std::size_t i) { return metadata_[i].title == lookupTitle_; });
+        return filtered(list, [&](std::size_t i) { return metadata(i).title == lookupTitle_; });
     }
 
     Indices roleFilter(const Indices& list) const {
         if (savedRole_.empty() && savedSubrole_.empty())
             return list;
         return filtered(list, [&](std::size_t i) {
-            return (savedRole_.empty() || metadata_[i].role == savedRole_) &&
-                   (savedSubrole_.empty() || metadata_[i].subrole == savedSubrole_);
+            return (savedRole_.empty() || metadata(i).role == savedRole_) &&
+                   (savedSubrole_.empty() || metadata(i).subrole == savedSubrole_);
         });
     }
 
@@ -90,7 +88,7 @@ public:
         std::size_t first = list.front();
         const auto& firstFrame = candidates_[first].frame;
         return std::all_of(list.begin() + 1, list.end(), [&](std::size_t i) {
-            if (metadata_[i] != metadata_[first])
+            if (metadata(i) != metadata(first))
                 return false;
             const auto& frame = candidates_[i].frame;
             if (frame.has_value() != firstFrame.has_value())
@@ -106,7 +104,7 @@ public:
             return false;
         std::set<CandidateMetadata> descriptions;
         for (std::size_t i : group)
-            descriptions.insert(metadata_[i]);
+            descriptions.insert(metadata(i));
         return descriptions.size() == 1;
     }
 
@@ -135,6 +133,15 @@ public:
     std::size_t count() const { return candidates_.size(); }
 
 private:
+    const CandidateMetadata& metadata(std::size_t i) const {
+        auto& known = metadata_[i];
+        if (!known) {
+            const auto& c = candidates_[i];
+            known = CandidateMetadata{text::comparisonKey(c.title), fold(c.role), fold(c.subrole)};
+        }
+        return *known;
+    }
+
     template <typename Keep> Indices where(Keep keep) const { return filtered(all(), keep); }
     template <typename Keep> static Indices filtered(const Indices& list, Keep keep) {
         Indices out;
@@ -151,7 +158,7 @@ private:
     std::string savedRole_;
     std::string savedSubrole_;
     std::string lookupTitle_;
-    std::vector<CandidateMetadata> metadata_;
+    mutable std::vector<std::optional<CandidateMetadata>> metadata_;
 };
 
 std::string quotedText(const std::optional<std::string>& value) {

@@ -12,6 +12,8 @@
 #include "Virelo/platform/Workspace.h"
 #include "Virelo/platform/xdg/AppSupportPaths.h"
 
+#include <functional>
+
 namespace virelo {
 
 // Everything the program reaches the system through. The composition root picks the
@@ -30,6 +32,9 @@ struct PlatformInterfaces {
     LoginItems& loginItems;
     ProcessInfo& processInfo;
     AppSupportPaths dataPaths;
+    // Whether the program has been asked to end (a termination signal); long work stops early.
+    // Empty: never.
+    std::function<bool()> interrupted{};
 };
 
 } // namespace virelo

@@ -29,7 +29,7 @@ Services::Services(const PlatformInterfaces& platform)
                       RestoreMatcher(debugInstrumentation_),
                       RestoreService::defaultPIDResolver(platform.workspace),
                       RestoreService::defaultPermissionService(platform.accessibility), platform.processInfo,
-                      debugInstrumentation_),
+                      debugInstrumentation_, platform.interrupted),
       autoRestoreCoordinator_(settingsStore_, profileStore_, restoreService_, displaySnapshotProvider_,
                               &restoreDebugStore_, nullptr, platform.notifications, platform.loop),
       launchAtLoginService_(platform.loginItems) {}

@@ -17,6 +17,7 @@
 #include "Virelo/shell/CapturePopoverController.h"
 #include "Virelo/shell/SettingsWindowController.h"
 #include "Virelo/shell/StatusItemController.h"
+#include "Virelo/shell/TerminationSignals.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -61,8 +62,10 @@ struct AppDelegate::RealPlatform {
     QtProcessInfo processInfo;
     SessionName sessionName;
     QtEventLoop loop;
-    X11Platform x11{loop, RunningApplication{processInfo.processIdentifier(), processInfo.bundleIdentifier(),
-                                             std::string("Virelo")}};
+    X11Platform x11{loop,
+                    RunningApplication{processInfo.processIdentifier(), processInfo.bundleIdentifier(),
+                                       std::string("Virelo")},
+                    nullptr, &TerminationSignals::requested};
     std::unique_ptr<QtNotificationCenter> session = QtNotificationCenter::forThisSession();
     // The program's key presses are named through the server's keymap, as the system-wide ones are.
     QtKeyEventMonitors applicationKeys{&x11.keyPositions()};
@@ -87,6 +90,7 @@ struct AppDelegate::RealPlatform {
             .loginItems = loginItems,
             .processInfo = processInfo,
             .dataPaths = ProfileStore::defaultPaths(),
+            .interrupted = &TerminationSignals::requested,
         };
     }
 

@@ -12,8 +12,10 @@ namespace {
 
 // The handler may only write a byte; the loop reads it.
 int signalPipe[2] = {-1, -1};
+volatile std::sig_atomic_t signalled = 0;
 
 void writeSignal(int) {
+    signalled = 1;
     const char byte = 1;
     [[maybe_unused]] auto written = ::write(signalPipe[1], &byte, 1);
 }
@@ -37,6 +39,10 @@ TerminationSignals::TerminationSignals(std::function<void()> onSignal) : onSigna
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGINT, &action, nullptr);
+}
+
+bool TerminationSignals::requested() {
+    return signalled != 0;
 }
 
 TerminationSignals::~TerminationSignals() {

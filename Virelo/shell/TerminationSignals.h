@@ -17,6 +17,10 @@ public:
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
 
+    // Whether SIGTERM or SIGINT has arrived since the handlers were installed, for work that runs
+    // long before the loop can hear of it (a restore stops between two moves).
+    static bool requested();
+
 private:
     std::function<void()> onSignal_;
     std::unique_ptr<QSocketNotifier> notifier_;

@@ -307,6 +307,46 @@ TEST_F(RestoreServiceTest, AMoveThatDoesNotArriveIsAMoveFailureAfterTheMoveLines
     EXPECT_TRUE(restore(saved).isFullSuccess()) << "every move arrived";
 }
 
+TEST_F(RestoreServiceTest, AskedToEndItStopsBeforeItsNextMoveAndStillConfirmsWhatItMoved) {
+    windows.windows = {window(1, editor, "Editor", {0, 0, 800, 600}),
+                       window(2, editor, "Editor", {900, 0, 800, 600}),
+                       window(3, viewer, "Viewer", {0, 700, 640, 480}, 200)};
+    const SavedLayout saved = layout({entry(editor, "Editor", {100, 100, 800, 600}, 0),
+                                      entry(editor, "Editor", {1000, 100, 800, 600}, 1),
+                                      entry(viewer, "Viewer", {100, 720, 640, 480})});
+    bool signalled = false;
+    RestoreService interruptible(windows, mover, displays, &settings, RestoreService::defaultMatcher(),
+                                 RestoreService::defaultPIDResolver(desktop), permission, desktop,
+                                 std::nullopt, [&] { return signalled; });
+    mover.refusals = {{1, "stayed"}};
+    // The signal comes while the first window moves.
+    struct SignallingMover final : WindowMoving {
+        RecordingMover& inner;
+        bool& signalled;
+        SignallingMover(RecordingMover& i, bool& s) : inner(i), signalled(s) {}
+        WindowMoveOutcome moveWindow(std::int32_t pid, const SavedLayoutEntry& e, const WindowInfo& w,
+                                     const Rect& t) override {
+            signalled = true;
+            return inner.moveWindow(pid, e, w, t);
+        }
+        std::vector<std::optional<std::string>> confirmMoves() override { return inner.confirmMoves(); }
+    } signalling(mover, signalled);
+    RestoreService service(windows, signalling, displays, &settings, RestoreService::defaultMatcher(),
+                           RestoreService::defaultPIDResolver(desktop), permission, desktop, std::nullopt,
+                           [&] { return signalled; });
+
+    const RestoreResult result = service.restore(saved);
+    EXPECT_EQ(mover.movedWindows(), (std::vector<std::int64_t>{1}));
+    EXPECT_TRUE(mover.unconfirmed.empty()) << "the one move made is confirmed";
+    EXPECT_EQ(result, RestoreResult(3, 0, 3, {"Editor: stayed"}, 0, 3));
+
+    signalled = false;
+    mover.refusals.clear();
+    mover.moves.clear();
+    EXPECT_TRUE(interruptible.restore(saved).isFullSuccess());
+    EXPECT_EQ(mover.moves.size(), 3u);
+}
+
 TEST_F(RestoreServiceTest, PairedWindowWithoutAProcessIsAMoveFailure) {
     // Neither window has an owner process or a bundle identifier. Window 1 is in place.
     windows.windows = {window(1, std::nullopt, "Scratch", {0, 0, 800, 600}, std::nullopt),

@@ -130,6 +130,8 @@ TEST_F(WindowMoverTest, WindowListFailuresAreDescribed) {
         SCOPED_TRACE(c.text);
         desktop.replaceRead(app(), "AXWindows", c.answer);
         EXPECT_EQ(move({0, 0, 800, 600}), WindowMoveOutcome::failed(c.text));
+        // Each case is a restore of its own.
+        mover.confirmMoves();
     }
     EXPECT_EQ(frameOf(11), (Rect{100, 80, 900, 700}));
 }
@@ -193,7 +195,8 @@ TEST_F(WindowMoverTest, CandidatesTakeOnlyWellTypedValues) {
     savedEntry.windowRole = "AXSheet";
     EXPECT_EQ(move({0, 0, 640, 480}), WindowMoveOutcome::moved());
 
-    // An item of the list that is no element is no window.
+    // An item of the list that is no element is no window (each step a restore of its own).
+    mover.confirmMoves();
     desktop.replaceRead(app(), "AXWindows",
                         {AXError::success, AXValue(AXValue::List{AXValue("junk"), window})});
     EXPECT_EQ(move({0, 0, 640, 480}), WindowMoveOutcome::moved());
@@ -204,6 +207,7 @@ TEST_F(WindowMoverTest, CandidatesTakeOnlyWellTypedValues) {
 
     desktop.addWindow(
         {.number = 13, .pid = editorPid, .ownerName = "Editor", .title = "", .frame = {9000, 0, 80, 80}});
+    mover.confirmMoves();
     WindowMoveOutcome outcome = move({0, 0, 640, 480});
     EXPECT_NE(
         outcome.message.find("candidates=2 | candidatesWithFrames=1 | frameMatches=0 | titleMatches=0 | "
@@ -253,10 +257,12 @@ public:
                               const AXValue& value) override {
         return inner_.setAttributeValue(element, attribute, value);
     }
-    std::vector<AXArrival> awaitFrames(const std::vector<AXFrameTarget>& targets, double) override {
+    std::vector<AXArrival> awaitFrames(const std::vector<AXFrameTarget>& targets, double timeout) override {
         asked = targets;
+        askedTimeout = timeout;
         return arrivals;
     }
+    double askedTimeout = 0;
 
 private:
     Accessibility& inner_;
@@ -344,4 +350,42 @@ TEST(WindowMover, NamesEveryResultCode) {
     };
     for (const auto& [code, name] : names)
         EXPECT_EQ(WindowMover::axErrorName(static_cast<AXError>(code)), name);
+}
+
+TEST_F(WindowMoverTest, TheArrivalCheckWaitsLongerForMoreMoves) {
+    // i3 took 1.06 s to handle 200 moves; the wait ends early once the window manager has.
+    ScriptedArrivals ax(desktop);
+    WindowMover checked(ax);
+    for (std::size_t moves : {1u, 200u}) {
+        SCOPED_TRACE(moves);
+        for (std::size_t i = 0; i < moves; ++i)
+            ASSERT_TRUE(checked.moveWindow(editorPid, savedEntry, live, {double(i), 0, 900, 700}).isMoved());
+        checked.confirmMoves();
+        EXPECT_EQ(ax.asked.size(), moves);
+        EXPECT_GE(ax.askedTimeout, moves == 1 ? 1.0 : 2.0);
+    }
+}
+
+TEST_F(WindowMoverTest, AnApplicationsWindowsAreReadOnceARestore) {
+    auto reads = [&](std::string_view attribute) {
+        return std::count_if(desktop.accessibilityCalls().begin(), desktop.accessibilityCalls().end(),
+                             [&](const AXCallRecord& call) { return call.attribute == attribute; });
+    };
+    WindowInfo draft = live;
+    draft.id = 12;
+    draft.title = "Draft";
+    draft.frame = {1200, 80, 600, 500};
+    SavedLayoutEntry draftEntry;
+    draftEntry.windowTitle = "Draft";
+
+    ASSERT_TRUE(move({0, 0, 640, 480}).isMoved());
+    ASSERT_TRUE(mover.moveWindow(editorPid, draftEntry, draft, {700, 0, 600, 500}).isMoved());
+    EXPECT_EQ(reads("AXWindows"), 1);
+    EXPECT_EQ(reads("AXTitle"), 2) << "one read for each of the two windows";
+    EXPECT_EQ(frameOf(12), (Rect{700, 0, 600, 500}));
+
+    // The restore ends with the check of its moves; the next one reads the windows again.
+    mover.confirmMoves();
+    ASSERT_TRUE(move({10, 10, 640, 480}).isMoved());
+    EXPECT_EQ(reads("AXWindows"), 2);
 }

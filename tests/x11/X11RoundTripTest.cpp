@@ -165,6 +165,9 @@ protected:
         auto after = frames();
         for (std::size_t k = 0; k < after.size(); ++k)
             ASSERT_FALSE(within(after[k], before[k], 2)) << k;
+        // The program's loop runs between a capture and a restore; what it read before is gone then
+        // (metacity tells no one but the owner of a moved window).
+        loop.runOnce(0);
     }
 
     struct Client {

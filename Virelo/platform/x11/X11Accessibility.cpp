@@ -25,6 +25,21 @@ bool carriable(double value) {
     return std::isfinite(value) && std::abs(value) <= 32767;
 }
 
+// Where a configure request puts the frame: ICCCM's win_gravity of WM_NORMAL_HINTS, NorthWest
+// unless the window says otherwise.
+bool hasNorthWestGravity(const ClientWindow& window) {
+    constexpr std::uint32_t gravityGiven = 1u << 9;
+    constexpr std::uint32_t northWest = 1;
+    const auto& hints = window.normalHints;
+    return hints.empty() || !(hints[0] & gravityGiven) || (hints.size() >= 18 && hints[17] == northWest);
+}
+
+// Window managers that apply plain configure requests sooner than the same moves sent as
+// _NET_MOVERESIZE_WINDOW, as bench/x11_restore_bench measures them; the others get the message.
+bool appliesConfigureRequestsFaster(std::string_view windowManager) {
+    return windowManager == "Openbox" || windowManager == "Metacity";
+}
+
 } // namespace
 
 std::string subroleForWindowTypes(const std::vector<std::string>& typeNames, bool transient) {
@@ -79,6 +94,14 @@ bool X11Accessibility::isLiveCheckWindow(xcb_window_t window) const {
         PropertyRequest(x, window, x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1).get().cardinals();
     x.scheduleDispatch();
     return !self.empty() && self[0] == window;
+}
+
+bool X11Accessibility::prefersConfigureRequests() {
+    auto manager = clientWindows_.rootProperty("_NET_SUPPORTING_WM_CHECK").cardinals();
+    if (manager.empty() || manager[0] == XCB_WINDOW_NONE)
+        return false;
+    auto check = clientWindows_.one(manager[0], {.title = true});
+    return check.title && appliesConfigureRequestsFaster(*check.title);
 }
 
 bool X11Accessibility::isProcessTrusted() {
@@ -145,7 +168,12 @@ AXCopyResult X11Accessibility::readApplication(std::int32_t pid, std::string_vie
     const X11Connection& x = connection_;
     if (attribute != axattr::windows && attribute != axattr::focusedWindow && attribute != axattr::role)
         return {AXError::attributeUnsupported, std::nullopt};
-    auto windows = clientWindows_.all({});
+    // Whoever lists the windows reads their frames and titles next: one batch for all of them, kept
+    // for the rest of the restore.
+    bool listing = attribute == axattr::windows;
+    if (listing)
+        clientWindows_.holdBurst();
+    auto windows = clientWindows_.ofProcess(pid, {.title = listing, .geometry = listing});
     AXValue::List list;
     for (const auto& window : windows)
         if (window.pid == pid && !window.hasType(x.atom("_NET_WM_WINDOW_TYPE_DESKTOP")) &&
@@ -230,6 +258,8 @@ AXFrameResult X11Accessibility::setFrame(const AXElement& element, AXPoint posit
                          sizeFits ? AXError::success : AXError::illegalArgument};
     if (!positionFits && !sizeFits)
         return result;
+    // What the restore read stays known until its moves are confirmed; the events keep it true.
+    clientWindows_.holdBurst();
     auto window = movableWindow(element);
     AXError sent = AXError::success;
     if (auto* error = std::get_if<AXError>(&window))
@@ -340,38 +370,62 @@ AXError X11Accessibility::move(const ClientWindow& window, std::optional<AXPoint
         // client's. The invisible margins belong to the client, outside the visible frame.
         const FrameExtents& e = current.extents;
         const FrameExtents& m = current.margins;
-        constexpr std::uint32_t northWest = 1;
-        std::uint32_t flags = northWest | (sourcePager << 12);
         std::uint32_t values[4] = {0, 0, 0, 0};
         if (origin) {
-            flags |= (1u << 8) | (1u << 9);
             values[0] = coordinate(origin->x - m.left);
             values[1] = coordinate(origin->y - m.top);
         }
         if (size) {
-            flags |= (1u << 10) | (1u << 11);
             values[2] = side(size->width - e.left - e.right + m.left + m.right);
             values[3] = side(size->height - e.top - e.bottom + m.top + m.bottom);
         }
-        sendToRoot(x.atom("_NET_MOVERESIZE_WINDOW"), {flags, values[0], values[1], values[2], values[3]});
-    } else {
-        // Without a window manager the window is its own frame, apart from its invisible margins.
-        const FrameExtents& m = window.margins;
-        std::uint16_t mask = 0;
-        std::uint32_t values[4];
-        int count = 0;
-        if (origin) {
-            mask |= XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
-            values[count++] = coordinate(origin->x - m.left);
-            values[count++] = coordinate(origin->y - m.top);
+        if (prefersConfigureRequests() && hasNorthWestGravity(current)) {
+            // A configure request places the frame by the window's own gravity, NorthWest here.
+            std::uint16_t mask = 0;
+            std::uint32_t sent[4];
+            int count = 0;
+            if (origin) {
+                mask |= XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
+                sent[count++] = values[0];
+                sent[count++] = values[1];
+            }
+            if (size) {
+                mask |= XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
+                sent[count++] = values[2];
+                sent[count++] = values[3];
+            }
+            xcb_configure_window(c, window.id, mask, sent);
+        } else {
+            constexpr std::uint32_t northWest = 1;
+            std::uint32_t flags = northWest | (sourcePager << 12);
+            if (origin)
+                flags |= (1u << 8) | (1u << 9);
+            if (size)
+                flags |= (1u << 10) | (1u << 11);
+            sendToRoot(x.atom("_NET_MOVERESIZE_WINDOW"), {flags, values[0], values[1], values[2], values[3]});
         }
-        if (size) {
-            mask |= XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
-            values[count++] = side(size->width + m.left + m.right);
-            values[count++] = side(size->height + m.top + m.bottom);
-        }
-        xcb_configure_window(c, window.id, mask, values);
+        // The window manager's events tell what becomes of the window; until then it is where it was.
+        // The moves of a restore go out together, with the arrival check or when the loop next runs:
+        // metacity, woken for each one, takes twice as long.
+        x.scheduleDispatch();
+        return x.isAlive() ? AXError::success : AXError::cannotComplete;
     }
+    // Without a window manager the window is its own frame, apart from its invisible margins.
+    const FrameExtents& m = window.margins;
+    std::uint16_t mask = 0;
+    std::uint32_t values[4];
+    int count = 0;
+    if (origin) {
+        mask |= XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
+        values[count++] = coordinate(origin->x - m.left);
+        values[count++] = coordinate(origin->y - m.top);
+    }
+    if (size) {
+        mask |= XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
+        values[count++] = side(size->width + m.left + m.right);
+        values[count++] = side(size->height + m.top + m.bottom);
+    }
+    xcb_configure_window(c, window.id, mask, values);
     clientWindows_.forgetGeometry(window.id);
     return x.flush() ? AXError::success : AXError::cannotComplete;
 }
@@ -433,17 +487,11 @@ std::vector<AXArrival> X11Accessibility::awaitFrames(const std::vector<AXFrameTa
     auto idOf = [&](std::size_t i) { return static_cast<xcb_window_t>(targets[i].window.windowId); };
 
     std::vector<std::size_t> open;
-    std::vector<PropertyRequest> hintRequests(targets.size());
     for (std::size_t i = 0; i < targets.size(); ++i) {
         std::int64_t id = targets[i].window.windowId;
-        if (targets[i].window.kind != AXElement::Kind::window || id <= 0 || id > 0xFFFFFFFF)
-            continue;
-        open.push_back(i);
-        hintRequests[i] = PropertyRequest(x, idOf(i), XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 18);
+        if (targets[i].window.kind == AXElement::Kind::window && id > 0 && id <= 0xFFFFFFFF)
+            open.push_back(i);
     }
-    std::vector<SizeHints> hints(targets.size());
-    for (std::size_t i : open)
-        hints[i] = SizeHints::from(hintRequests[i].get().cardinals());
 
     // The window manager handles requests in the order they come, and a configure request for an
     // unmapped window of ours reaches it like the moves did. Once it comes back as a configure
@@ -464,11 +512,10 @@ std::vector<AXArrival> X11Accessibility::awaitFrames(const std::vector<AXFrameTa
         ++fencesSent;
     };
 
-    // The windows the server has told about since they were last read: a window manager that moves
-    // or resizes one sends a configure event (a synthetic one for a move of the frame alone).
+    // The windows the server has told about since they were last looked at. Where they stand is
+    // what the client windows know: their events, those that came before this call too, keep it
+    // true, and only a window whose event did not tell its place is read again.
     std::set<xcb_window_t> touched;
-    for (std::size_t i : open)
-        touched.insert(idOf(i));
     Subscription watch = x.observeEventsAtOnce([&](const xcb_generic_event_t& event) {
         switch (event.response_type & 0x7F) {
         case XCB_CONFIGURE_NOTIFY:
@@ -489,37 +536,25 @@ std::vector<AXArrival> X11Accessibility::awaitFrames(const std::vector<AXFrameTa
         }
     });
 
-    sendFence();
-    bool lastLook = false;
-    while (!open.empty() && x.isAlive()) {
-        // Only the windows there is news of, geometry alone, in one round trip.
-        std::vector<std::size_t> asked;
-        std::vector<std::pair<xcb_get_geometry_cookie_t, xcb_translate_coordinates_cookie_t>> cookies;
-        for (std::size_t i : open)
-            if (touched.count(idOf(i))) {
-                asked.push_back(i);
-                cookies.emplace_back(xcb_get_geometry(c, idOf(i)),
-                                     xcb_translate_coordinates(c, idOf(i), x.root(), 0, 0));
-            }
-        touched.clear();
-        for (std::size_t k = 0; k < asked.size(); ++k) {
-            std::size_t i = asked[k];
-            auto geometry = awaitReply(c, xcb_get_geometry_reply, cookies[k].first);
-            auto position = awaitReply(c, xcb_translate_coordinates_reply, cookies[k].second);
-            // The decorations and margins as the cache keeps them true.
-            ClientWindow window = clientWindows_.one(idOf(i), {});
+    auto look = [&](std::vector<std::size_t> which) {
+        std::vector<xcb_window_t> ids;
+        ids.reserve(which.size());
+        for (std::size_t i : which)
+            ids.push_back(idOf(i));
+        auto windows = clientWindows_.these(ids, {.geometry = true});
+        for (std::size_t k = 0; k < which.size(); ++k) {
+            std::size_t i = which[k];
+            const ClientWindow& window = windows[k];
             AXArrival& arrival = arrivals[i];
-            if (!geometry || !position || !window.exists) {
+            if (!window.exists) {
                 arrival.state = AXArrival::State::gone;
                 continue;
             }
-            window.client = {double(position->dst_x), double(position->dst_y), double(geometry->width),
-                             double(geometry->height)};
             Rect frame = window.outerFrame();
             arrival.position = {frame.x, frame.y};
             arrival.size = {frame.width, frame.height};
             const AXFrameTarget& target = targets[i];
-            const SizeHints& h = hints[i];
+            SizeHints h = SizeHints::from(window.normalHints);
             bool there =
                 std::abs(frame.x - target.position.x) <= 2 && std::abs(frame.y - target.position.y) <= 2 &&
                 sideReached(window.client.width, target.size.width - (frame.width - window.client.width),
@@ -529,25 +564,32 @@ std::vector<AXArrival> X11Accessibility::awaitFrames(const std::vector<AXFrameTa
             arrival.state = there ? AXArrival::State::arrived : AXArrival::State::stopped;
         }
         std::erase_if(open, [&](std::size_t i) { return arrivals[i].state != AXArrival::State::stopped; });
-        if (open.empty() || lastLook)
-            break;
+    };
+
+    sendFence();
+    look(open);
+    while (!open.empty() && x.isAlive()) {
         auto now = std::chrono::steady_clock::now();
-        if (now >= deadline || fencesBack == 2) {
-            lastLook = true;
-        } else {
-            if (fencesSent == 1 && fencesBack == 1)
-                sendFence();
-            // Events read with the replies count as well as those still to come.
-            int fencesBefore = fencesBack;
-            if (touched.empty())
-                x.awaitEvents(std::min(deadline, now + std::chrono::milliseconds(50)));
-            if (!touched.empty() || fencesBack != fencesBefore)
-                continue;
+        if (now >= deadline || fencesBack == 2 || (interrupted_ && interrupted_())) {
+            // The last look reads the windows still short of their targets from the server, in case
+            // the window manager moved a frame without telling the client.
+            for (std::size_t i : open)
+                clientWindows_.forgetGeometry(idOf(i));
+            look(open);
+            break;
         }
-        // A quiet spell, or the end: look at every window again, in case the window manager moved a
-        // frame without telling the client.
+        if (fencesSent == 1 && fencesBack == 1)
+            sendFence();
+        // Events read with the replies count as well as those still to come.
+        if (touched.empty())
+            x.awaitEvents(std::min(deadline, now + std::chrono::milliseconds(50)));
+        std::vector<std::size_t> news;
         for (std::size_t i : open)
-            touched.insert(idOf(i));
+            if (touched.count(idOf(i)))
+                news.push_back(i);
+        touched.clear();
+        if (!news.empty())
+            look(news);
     }
     xcb_destroy_window(c, fence);
     x.flush();

@@ -3,6 +3,7 @@
 #include "Virelo/platform/Accessibility.h"
 #include "Virelo/platform/x11/X11ClientWindows.h"
 
+#include <functional>
 #include <optional>
 #include <variant>
 #include <xcb/xcb.h>
@@ -14,18 +15,21 @@ class X11Connection;
 // An element model of our own over EWMH. Applications are processes by _NET_WM_PID, else by the
 // X client that made the window; their windows are their client windows front to back;
 // AXPosition and AXSize are the visible frame: decorations included, the invisible margins of a
-// client-side-decorated window (_GTK_FRAME_EXTENTS) left out. Moves go through the window manager
-// (_NET_MOVERESIZE_WINDOW, NorthWest gravity, position and size in one request), or straight to the
-// window without one. There is no access to grant: the process is trusted while its connection
-// lives and a window manager announces EWMH.
+// client-side-decorated window (_GTK_FRAME_EXTENTS) left out. Moves go through the window manager,
+// position and size in one request: _NET_MOVERESIZE_WINDOW with NorthWest gravity, or a configure
+// request where the window manager applies those sooner and the window's gravity is NorthWest; or
+// straight to the window without a window manager. There is no access to grant: the process is trusted while
+// its connection lives and a window manager announces EWMH.
 //
 // Result codes: a dead connection gives apiDisabled; a window that is gone (or no longer
 // belongs to the element's process) and a process that is gone give invalidUIElement.
 class X11Accessibility final : public Accessibility {
 public:
-    // Both must outlive the element model.
-    X11Accessibility(const X11Connection& connection, X11ClientWindows& clientWindows)
-        : connection_(connection), clientWindows_(clientWindows) {}
+    // Both must outlive the element model. interrupted, when given, tells that the program is asked
+    // to end: the arrival check then stops waiting.
+    X11Accessibility(const X11Connection& connection, X11ClientWindows& clientWindows,
+                     std::function<bool()> interrupted = {})
+        : connection_(connection), clientWindows_(clientWindows), interrupted_(std::move(interrupted)) {}
 
     bool isProcessTrusted() override;
     bool isProcessTrusted(const AXTrustOptions& options) override;
@@ -35,8 +39,10 @@ public:
     AXError setAttributeValue(const AXElement& element, std::string_view attribute,
                               const AXValue& value) override;
     AXFrameResult setFrame(const AXElement& window, AXPoint position, AXSize size) override;
-    // Watches the windows' events. A size counts as reached when it is the target, or as near it as
-    // the window's WM_NORMAL_HINTS (limits and resize steps) let it come.
+    // Watches the windows' events, those that came since the moves too, and reads only a window
+    // whose events do not tell where it is. Ends once the window manager has handled every move
+    // sent before. A size counts as reached when it is the target, or as near it as the window's
+    // WM_NORMAL_HINTS (limits and resize steps) let it come.
     std::vector<AXArrival> awaitFrames(const std::vector<AXFrameTarget>& targets,
                                        double timeoutSeconds) override;
 
@@ -54,9 +60,13 @@ private:
     bool windowManagerIsAlive() const;
     bool isLiveCheckWindow(xcb_window_t window) const;
     std::optional<std::uint32_t> activeWindow() const;
+    // Whether the window manager applies a plain configure request sooner than the same move as
+    // _NET_MOVERESIZE_WINDOW.
+    bool prefersConfigureRequests();
 
     const X11Connection& connection_;
     X11ClientWindows& clientWindows_;
+    std::function<bool()> interrupted_;
 };
 
 // The subrole of a window after its _NET_WM_WINDOW_TYPE names, the most specific first; a window

@@ -18,7 +18,7 @@ struct Requests {
     PropertyRequest pid, wmClass, types, states, desktop, transient;
     PropertyRequest netName, wmName;
     PropertyRequest gtkId, kdeFile;
-    PropertyRequest extents, margins;
+    PropertyRequest extents, margins, normalHints;
     xcb_get_geometry_cookie_t geometry{};
     xcb_translate_coordinates_cookie_t position{};
     std::optional<xcb_res_query_client_ids_cookie_t> client;
@@ -46,6 +46,7 @@ Requests send(const X11Connection& x, xcb_window_t w, ClientWindowFields fields)
     }
     r.extents = PropertyRequest(x, w, x.atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
     r.margins = PropertyRequest(x, w, x.atom("_GTK_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
+    r.normalHints = PropertyRequest(x, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 18);
     if (fields.geometry) {
         r.geometry = xcb_get_geometry(x.get(), w);
         r.position = xcb_translate_coordinates(x.get(), w, x.root(), 0, 0);
@@ -134,6 +135,7 @@ ClientWindow receive(const X11Connection& x, xcb_window_t w, Requests& r, Client
         window.extents = {double(e[0]), double(e[1]), double(e[2]), double(e[3])};
     if (auto e = r.margins.get().cardinals(); e.size() >= 4)
         window.margins = {double(e[0]), double(e[1]), double(e[2]), double(e[3])};
+    window.normalHints = r.normalHints.get().cardinals();
     if (fields.geometry) {
         auto geometry = awaitReply(x.get(), xcb_get_geometry_reply, r.geometry);
         auto position = awaitReply(x.get(), xcb_translate_coordinates_reply, r.position);
@@ -143,6 +145,12 @@ ClientWindow receive(const X11Connection& x, xcb_window_t w, Requests& r, Client
         else
             window.exists = false;
     }
+    return window;
+}
+
+ClientWindow goneWindow(xcb_window_t id) {
+    ClientWindow window;
+    window.id = id;
     return window;
 }
 
@@ -196,6 +204,7 @@ struct X11ClientWindows::State {
         std::uint32_t since; // sequence number of the first request that read it
     };
     bool burst = false;
+    bool held = false; // the burst lasts until the event loop runs, however long that takes
     std::chrono::steady_clock::time_point burstStart;
     std::uint64_t generation = 0;
     std::map<xcb_window_t, Entry> windows;
@@ -231,8 +240,20 @@ struct X11ClientWindows::State {
         }
     }
 
+    // A window manager's configure event, in root coordinates, is the geometry the window now has.
+    void configured(const xcb_configure_notify_event_t& event, std::uint32_t sequence) {
+        auto found = windows.find(event.window);
+        if (found == windows.end() || static_cast<std::int32_t>(sequence - found->second.since) < 0)
+            return;
+        double border = event.border_width;
+        found->second.window.client = {event.x + border, event.y + border, double(event.width),
+                                       double(event.height)};
+        found->second.fields.geometry = true;
+    }
+
     void clear() {
         burst = false;
+        held = false;
         ++generation;
         windows.clear();
         ids.reset();
@@ -270,7 +291,7 @@ X11ClientWindows::X11ClientWindows(X11Connection& connection)
                          atom == connection.atom("_KDE_NET_WM_DESKTOP_FILE"))
                     part = State::Part::applicationIds;
                 else if (atom != XCB_ATOM_WM_CLASS && atom != XCB_ATOM_WM_TRANSIENT_FOR &&
-                         atom != connection.atom("_NET_WM_PID") &&
+                         atom != XCB_ATOM_WM_NORMAL_HINTS && atom != connection.atom("_NET_WM_PID") &&
                          atom != connection.atom("_NET_WM_WINDOW_TYPE") &&
                          atom != connection.atom("_NET_WM_STATE") &&
                          atom != connection.atom("_NET_WM_DESKTOP") &&
@@ -287,10 +308,15 @@ X11ClientWindows::X11ClientWindows(X11Connection& connection)
                 state->ids.reset();
             break;
         }
-        case XCB_CONFIGURE_NOTIFY:
-            state->changed(reinterpret_cast<const xcb_configure_notify_event_t&>(event).window, event,
-                           State::Part::geometry);
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto& configure = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+            // The real event of a reparented window is relative to its frame: read it again.
+            if (event.response_type & 0x80)
+                state->configured(configure, event.full_sequence);
+            else
+                state->changed(configure.window, event, State::Part::geometry);
             break;
+        }
         case XCB_MAP_NOTIFY:
             state->changed(reinterpret_cast<const xcb_map_notify_event_t&>(event).window, event,
                            State::Part::everything);
@@ -323,7 +349,7 @@ void X11ClientWindows::begin() {
     // What has arrived so far keeps the burst true.
     x.pumpEvents();
     auto now = std::chrono::steady_clock::now();
-    if (state_->burst && now - state_->burstStart > std::chrono::milliseconds(100))
+    if (state_->burst && !state_->held && now - state_->burstStart > std::chrono::milliseconds(100))
         state_->clear();
     if (state_->burst)
         return;
@@ -333,6 +359,13 @@ void X11ClientWindows::begin() {
         if (*alive && state->generation == generation)
             state->clear();
     });
+}
+
+void X11ClientWindows::holdBurst() {
+    if (!connection_.isAlive())
+        return;
+    begin();
+    state_->held = true;
 }
 
 std::uint64_t X11ClientWindows::currentBurst() {
@@ -436,15 +469,23 @@ std::vector<ClientWindow> X11ClientWindows::read(const std::vector<xcb_window_t>
     return result;
 }
 
-std::vector<ClientWindow> X11ClientWindows::all(ClientWindowFields fields) {
-    auto order = ids();
+std::vector<ClientWindow> X11ClientWindows::these(const std::vector<xcb_window_t>& order,
+                                                  ClientWindowFields fields) {
+    std::vector<ClientWindow> windows;
+    windows.reserve(order.size());
+    if (!connection_.isAlive()) {
+        for (auto w : order)
+            windows.push_back(goneWindow(w));
+        return windows;
+    }
+    begin();
     // A window read again keeps what else was known of it.
     ClientWindowFields wanted = fields;
     std::vector<xcb_window_t> missing;
     for (auto w : order) {
-        auto found = state_->windows.find(w);
         if (state_->destroyed.count(w))
             continue;
+        auto found = state_->windows.find(w);
         if (found == state_->windows.end()) {
             missing.push_back(w);
         } else if (!found->second.fields.covers(fields)) {
@@ -456,16 +497,59 @@ std::vector<ClientWindow> X11ClientWindows::all(ClientWindowFields fields) {
     if (!missing.empty())
         for (auto& window : read(missing, wanted))
             fresh.emplace(window.id, std::move(window));
-    std::vector<ClientWindow> windows;
-    windows.reserve(order.size());
     for (auto w : order) {
-        if (auto found = fresh.find(w); found != fresh.end()) {
-            if (found->second.exists)
-                windows.push_back(std::move(found->second));
-        } else if (auto cached = state_->windows.find(w); cached != state_->windows.end()) {
+        if (auto found = fresh.find(w); found != fresh.end())
+            windows.push_back(found->second);
+        else if (auto cached = state_->windows.find(w); cached != state_->windows.end())
             windows.push_back(cached->second.window);
-        }
+        else
+            windows.push_back(goneWindow(w));
     }
+    return windows;
+}
+
+std::vector<ClientWindow> X11ClientWindows::all(ClientWindowFields fields) {
+    auto windows = these(ids(), fields);
+    std::erase_if(windows, [](const ClientWindow& window) { return !window.exists; });
+    return windows;
+}
+
+std::vector<xcb_window_t> X11ClientWindows::ownedBy(std::int32_t pid, bool frontmostOnly,
+                                                    ClientWindowFields fields) {
+    auto order = ids();
+    // Who owns a window is known of every window read at all; the others are read for it first,
+    // all in one batch with what the caller wants, which the next caller most likely wants too.
+    std::vector<xcb_window_t> unknown;
+    for (auto w : order)
+        if (!state_->destroyed.count(w) && !state_->windows.count(w))
+            unknown.push_back(w);
+    if (!unknown.empty())
+        read(unknown, fields);
+    std::vector<xcb_window_t> owned;
+    for (auto w : order)
+        if (auto found = state_->windows.find(w);
+            found != state_->windows.end() && found->second.window.pid == pid) {
+            owned.push_back(w);
+            if (frontmostOnly)
+                break;
+        }
+    return owned;
+}
+
+std::optional<ClientWindow> X11ClientWindows::frontmostOfProcess(std::int32_t pid,
+                                                                 ClientWindowFields fields) {
+    auto owned = ownedBy(pid, true, fields);
+    if (owned.empty())
+        return std::nullopt;
+    auto window = these(owned, fields).at(0);
+    if (!window.exists)
+        return std::nullopt;
+    return window;
+}
+
+std::vector<ClientWindow> X11ClientWindows::ofProcess(std::int32_t pid, ClientWindowFields fields) {
+    auto windows = these(ownedBy(pid, false, fields), fields);
+    std::erase_if(windows, [](const ClientWindow& window) { return !window.exists; });
     return windows;
 }
 

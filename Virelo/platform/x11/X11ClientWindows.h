@@ -29,11 +29,12 @@ struct ClientWindow {
     std::string wmClassInstance, wmClass; // the two halves of WM_CLASS
     std::optional<std::string> gtkApplicationId, kdeDesktopFile;
     std::vector<xcb_atom_t> types, states;
-    std::optional<std::uint32_t> desktop; // _NET_WM_DESKTOP; 0xFFFFFFFF on all desktops
-    bool transient = false;               // WM_TRANSIENT_FOR is set
-    Rect client;                          // the client area in root coordinates (geometry field)
-    FrameExtents extents;                 // always read
-    FrameExtents margins;                 // _GTK_FRAME_EXTENTS, always read
+    std::optional<std::uint32_t> desktop;   // _NET_WM_DESKTOP; 0xFFFFFFFF on all desktops
+    bool transient = false;                 // WM_TRANSIENT_FOR is set
+    Rect client;                            // the client area in root coordinates (geometry field)
+    FrameExtents extents;                   // always read
+    FrameExtents margins;                   // _GTK_FRAME_EXTENTS, always read
+    std::vector<std::uint32_t> normalHints; // WM_NORMAL_HINTS as it stands, always read
 
     // The frame as the user sees the window: with the decorations, without the invisible margins.
     Rect outerFrame() const {
@@ -58,9 +59,11 @@ struct ClientWindowFields {
 };
 
 // What the layer knows of the client windows, read in pipelined batches and kept for one burst of
-// calls: until the event loop next runs, and at most 100 ms. Within a burst the events of the
-// windows keep it true: a destroyed window is gone at once, a changed property or geometry is read
-// again. A caller that needs what the server has this instant forgets the window first.
+// calls: until the event loop next runs, and at most 100 ms unless a caller holds the burst. Within
+// a burst the events of the windows keep it true: a destroyed window is gone at once, a changed
+// property is read again, and a window manager's configure event (ICCCM's synthetic one, in root
+// coordinates) is the window's new geometry; a real one, relative to the frame, has it read again.
+// A caller that needs what the server has this instant forgets the window first.
 //
 // One for each connection, owned beside it by whoever owns the connection and handed to every
 // reader; connection must outlive it.
@@ -78,6 +81,16 @@ public:
     std::vector<ClientWindow> all(ClientWindowFields fields);
     // One window, whether or not it is a client window; exists is false when it is gone.
     ClientWindow one(xcb_window_t window, ClientWindowFields fields);
+    // These windows in this order, what is not known of them read in one batch; gone ones have
+    // exists false.
+    std::vector<ClientWindow> these(const std::vector<xcb_window_t>& windows, ClientWindowFields fields);
+    // The client windows of one process front to back; only they are read for the extra fields.
+    std::vector<ClientWindow> ofProcess(std::int32_t pid, ClientWindowFields fields);
+    // The frontmost client window of one process, without copying the others; absent when it has none.
+    std::optional<ClientWindow> frontmostOfProcess(std::int32_t pid, ClientWindowFields fields);
+    // Keeps the current burst past its 100 ms, until the event loop next runs: for a run of calls
+    // that belong together (a restore) and must not pay a round trip per window once it is long.
+    void holdBurst();
     // A property of the root window.
     PropertyValue rootProperty(std::string_view name);
     // Identifies the current burst; other parts keep what they read for as long as it lasts.
@@ -91,6 +104,8 @@ private:
     struct State;
     void begin();
     std::vector<ClientWindow> read(const std::vector<xcb_window_t>& windows, ClientWindowFields fields);
+    // The known client windows of the process, front to back.
+    std::vector<xcb_window_t> ownedBy(std::int32_t pid, bool frontmostOnly, ClientWindowFields fields);
 
     X11Connection& connection_;
     std::unique_ptr<State> state_;

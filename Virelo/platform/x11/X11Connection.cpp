@@ -171,6 +171,8 @@ void X11Connection::scheduleDispatch() const {
         if (!*alive)
             return;
         dispatchPosted_ = false;
+        // Requests left in the buffer (moves, which a window manager takes best together) go now.
+        xcb_flush(connection_);
         dispatchEvents();
     });
 }

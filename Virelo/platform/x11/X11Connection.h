@@ -64,6 +64,7 @@ public:
 
     // Replies may have pulled events off the socket into libxcb's queue, where a readable watch
     // never sees them; readers call this after their round trips so the queue is drained soon.
+    // Requests still in the buffer are sent then too.
     void scheduleDispatch() const;
     // Drains what libxcb has queued and what the socket holds, handing each event out.
     void dispatchEvents() const;

@@ -14,11 +14,13 @@
 namespace virelo {
 
 struct X11Platform::Parts {
-    Parts(EventLoop& loop, RunningApplication self, const char* displayName)
+    Parts(EventLoop& loop, RunningApplication self, const char* displayName,
+          std::function<bool()> interrupted)
         : connection(loop, displayName), clientWindows(connection), screens(connection, clientWindows),
           windowServer(connection, clientWindows, applications),
-          workspace(connection, clientWindows, applications, self), accessibility(connection, clientWindows),
-          keymap(connection), keyEventMonitors(connection, clientWindows, keymap, self.processIdentifier),
+          workspace(connection, clientWindows, applications, self),
+          accessibility(connection, clientWindows, std::move(interrupted)), keymap(connection),
+          keyEventMonitors(connection, clientWindows, keymap, self.processIdentifier),
           notificationCenter(connection) {}
 
     X11Connection connection;
@@ -33,8 +35,9 @@ struct X11Platform::Parts {
     X11NotificationCenter notificationCenter;
 };
 
-X11Platform::X11Platform(EventLoop& loop, RunningApplication self, const char* displayName)
-    : parts_(std::make_unique<Parts>(loop, std::move(self), displayName)) {}
+X11Platform::X11Platform(EventLoop& loop, RunningApplication self, const char* displayName,
+                         std::function<bool()> interrupted)
+    : parts_(std::make_unique<Parts>(loop, std::move(self), displayName, std::move(interrupted))) {}
 
 X11Platform::~X11Platform() = default;
 

@@ -9,6 +9,7 @@
 #include "Virelo/platform/WindowServer.h"
 #include "Virelo/platform/Workspace.h"
 
+#include <functional>
 #include <memory>
 
 namespace virelo {
@@ -20,8 +21,10 @@ class X11Connection;
 // connection is dead and every interface answers its failure values. loop must outlive it.
 class X11Platform {
 public:
-    // self: how this process describes itself as a running application.
-    X11Platform(EventLoop& loop, RunningApplication self, const char* displayName = nullptr);
+    // self: how this process describes itself as a running application. interrupted, when given,
+    // tells that the program is asked to end, so that no wait outlasts it.
+    X11Platform(EventLoop& loop, RunningApplication self, const char* displayName = nullptr,
+                std::function<bool()> interrupted = {});
     ~X11Platform();
     X11Platform(const X11Platform&) = delete;
     X11Platform& operator=(const X11Platform&) = delete;

@@ -12,14 +12,12 @@ std::optional<RunningApplication> X11Workspace::runningApplication(std::int32_t 
         return self_;
     if (!connection_.isAlive())
         return std::nullopt;
-    // Front to back, so the identity comes from the application's frontmost window.
-    for (const auto& window : clientWindows_.all({.applicationIds = true})) {
-        if (window.pid != processIdentifier)
-            continue;
-        auto identity = applications_.identify(window);
-        return RunningApplication{processIdentifier, identity.identifier, identity.name};
-    }
-    return std::nullopt;
+    // The identity comes from the application's frontmost window.
+    auto window = clientWindows_.frontmostOfProcess(processIdentifier, {.applicationIds = true});
+    if (!window)
+        return std::nullopt;
+    auto identity = applications_.identify(*window);
+    return RunningApplication{processIdentifier, identity.identifier, identity.name};
 }
 
 std::vector<RunningApplication> X11Workspace::runningApplications() const {
