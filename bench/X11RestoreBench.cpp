@@ -1,11 +1,16 @@
-// Times the restore of 20 scrambled xterm windows on a live X desktop, until every window reads back
-// at its target, three ways in alternation:
+// Times the restore of N scrambled windows on a live X desktop, in alternation:
+//   floor      one connection sending the N moves at once, once as _NET_MOVERESIZE_WINDOW messages
+//              and once as plain configure requests: what the window manager itself costs
+//   xdotool    one xdotool process chaining windowmove and windowsize for every window
 //   virelo     RestoreService on the X11 platform layer, with an app-specific layout of the windows
 //              that CaptureService saved
-//   wmctrl     a shell script with one "wmctrl -ir ID -e" call per window
-//   pipelined  one connection sending the 20 moves at once: the floor the window manager sets
-// Run it on the private test desktop (a release build):
-//   scripts/test-desktop run build/default/bench/x11_restore_bench [runs]
+// Every method is timed until the windows are confirmed at their targets the way the program
+// confirms them (the X11 layer's arrival check); the floors and xdotool get that check after their
+// moves, the restore makes it itself. Then, untimed, every window is read back at its target.
+// The windows belong to small client processes of the bench: one window each, or all of them in
+// one process (one application). Run it on the private test desktop (a release build):
+//   scripts/test-desktop run build/default/bench/x11_restore_bench [windows] [runs] [--one-application]
+#include "Virelo/engine/WindowMover.h"
 #include "Virelo/foundation/PollEventLoop.h"
 #include "Virelo/platform/sim/SimulatedDesktop.h"
 #include "Virelo/platform/x11/X11Platform.h"
@@ -14,11 +19,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <random>
 #include <signal.h>
@@ -36,26 +41,71 @@ using namespace virelo;
 
 namespace {
 
-constexpr int windowCount = 20;
 using SteadyClock = std::chrono::steady_clock;
+
+// The client area of every window; the targets keep it, so that no size hint matters.
+constexpr int clientWidth = 220;
+constexpr int clientHeight = 140;
 
 double millisecondsSince(SteadyClock::time_point start) {
     return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
 }
 
-pid_t spawn(std::vector<std::string> argv) {
+int run(std::vector<std::string> argv) {
     std::vector<char*> args;
     for (auto& arg : argv)
         args.push_back(arg.data());
     args.push_back(nullptr);
     pid_t pid = -1;
-    return posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) == 0 ? pid : -1;
+    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-int run(std::vector<std::string> argv) {
-    pid_t pid = spawn(std::move(argv));
-    int status = 0;
-    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// A process with `count` mapped windows titled bench-NNNN from `first` on, at (x, y) each, that
+// reads its events until it is ended. Forked before the bench connects, so it shares nothing.
+pid_t spawnClient(int first, int count, const std::vector<std::pair<int, int>>& places) {
+    pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c))
+        _exit(1);
+    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    auto atom = [&](const char* name) {
+        auto reply = awaitReply(c, xcb_intern_atom_reply,
+                                xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name));
+        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    };
+    xcb_atom_t netPid = atom("_NET_WM_PID");
+    std::uint32_t self = static_cast<std::uint32_t>(getpid());
+    const char wmClass[] = "benchclient\0BenchClient";
+    for (int i = first; i < first + count; ++i) {
+        xcb_window_t w = xcb_generate_id(c);
+        auto [x, y] = places[static_cast<std::size_t>(i)];
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, root, static_cast<std::int16_t>(x),
+                          static_cast<std::int16_t>(y), clientWidth, clientHeight, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        char title[32];
+        int length = std::snprintf(title, sizeof title, "bench-%04d", i);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                            static_cast<std::uint32_t>(length), title);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                            sizeof wmClass, wmClass);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, netPid, XCB_ATOM_CARDINAL, 32, 1, &self);
+        // User-given position and a fixed size: every window manager keeps the place, and a tiling
+        // one floats the window.
+        std::uint32_t hints[18] = {1 | 2 | 16 | 32, 0,           0,           0, 0, clientWidth,
+                                   clientHeight,    clientWidth, clientHeight};
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32,
+                            18, hints);
+        xcb_map_window(c, w);
+    }
+    xcb_flush(c);
+    while (xcb_generic_event_t* event = xcb_wait_for_event(c))
+        std::free(event);
+    _exit(0);
 }
 
 // The bench's own view of the desktop, independent of the code it measures.
@@ -68,7 +118,7 @@ public:
         }
         root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
         for (const char* name :
-             {"_NET_CLIENT_LIST", "_NET_WM_PID", "_NET_FRAME_EXTENTS", "_NET_MOVERESIZE_WINDOW"})
+             {"_NET_CLIENT_LIST", "WM_NAME", "_NET_FRAME_EXTENTS", "_NET_MOVERESIZE_WINDOW"})
             atoms_[name] = atom(name);
     }
     ~Desktop() {
@@ -135,22 +185,39 @@ public:
         awaitReply(c_, xcb_get_input_focus_reply, xcb_get_input_focus(c_));
     }
 
-    std::vector<std::uint32_t> cardinals(xcb_window_t window, const char* property) {
-        auto reply = awaitReply(c_, xcb_get_property_reply,
-                                xcb_get_property(c_, 0, window, atoms_[property], XCB_ATOM_ANY, 0, 4096));
+    // The managed windows by their titles.
+    std::map<std::string, xcb_window_t> windowsByTitle() {
+        auto reply = awaitReply(
+            c_, xcb_get_property_reply,
+            xcb_get_property(c_, 0, root_, atoms_["_NET_CLIENT_LIST"], XCB_ATOM_WINDOW, 0, 1u << 20));
+        std::map<std::string, xcb_window_t> found;
         if (!reply || reply->format != 32)
-            return {};
-        auto* data = static_cast<std::uint32_t*>(xcb_get_property_value(reply.get()));
-        return {data, data + xcb_get_property_value_length(reply.get()) / 4};
+            return found;
+        auto* ids = static_cast<xcb_window_t*>(xcb_get_property_value(reply.get()));
+        int count = xcb_get_property_value_length(reply.get()) / 4;
+        std::vector<xcb_get_property_cookie_t> names;
+        for (int i = 0; i < count; ++i)
+            names.push_back(xcb_get_property(c_, 0, ids[i], XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 16));
+        for (int i = 0; i < count; ++i)
+            if (auto name = awaitReply(c_, xcb_get_property_reply, names[static_cast<std::size_t>(i)]))
+                found[std::string(static_cast<const char*>(xcb_get_property_value(name.get())),
+                                  static_cast<std::size_t>(xcb_get_property_value_length(name.get())))] =
+                    ids[i];
+        return found;
     }
 
-    xcb_window_t windowOf(pid_t pid) {
-        for (auto window : cardinals(root_, "_NET_CLIENT_LIST")) {
-            auto owner = cardinals(window, "_NET_WM_PID");
-            if (!owner.empty() && owner[0] == static_cast<std::uint32_t>(pid))
-                return window;
+    // Whether every window is shown. A window manager lists a new window before it maps it (metacity
+    // takes a second for 200), and the program rightly captures only windows on screen.
+    bool viewable(const std::vector<xcb_window_t>& windows) {
+        std::vector<xcb_get_window_attributes_cookie_t> cookies;
+        for (auto w : windows)
+            cookies.push_back(xcb_get_window_attributes(c_, w));
+        bool all = true;
+        for (auto cookie : cookies) {
+            auto attributes = awaitReply(c_, xcb_get_window_attributes_reply, cookie);
+            all = all && attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
         }
-        return 0;
+        return all;
     }
 
     // Outer frames, all requests pipelined.
@@ -172,6 +239,7 @@ public:
             std::uint32_t ext[4] = {0, 0, 0, 0};
             if (e && e->format == 32 && xcb_get_property_value_length(e.get()) == 16)
                 std::memcpy(ext, xcb_get_property_value(e.get()), 16);
+            extents_[windows[i]] = {ext[0], ext[1], ext[2], ext[3]};
             result.push_back(g && p ? Rect{double(p->dst_x) - ext[0], double(p->dst_y) - ext[2],
                                            double(g->width) + ext[0] + ext[1],
                                            double(g->height) + ext[2] + ext[3]}
@@ -180,21 +248,39 @@ public:
         return result;
     }
 
-    // One _NET_MOVERESIZE_WINDOW per window (NorthWest gravity, position and client size), sent
-    // together.
-    void moveAll(const std::vector<xcb_window_t>& windows, const std::vector<Rect>& targets) {
+    // The client size for an outer frame, by the window's decorations as frames() last read them.
+    Rect clientSize(xcb_window_t window, const Rect& outer) {
+        auto& e = extents_[window];
+        if (e.size() < 4)
+            return outer;
+        return {outer.x, outer.y, outer.width - e[0] - e[1], outer.height - e[2] - e[3]};
+    }
+
+    // One _NET_MOVERESIZE_WINDOW per window (NorthWest gravity, position and client size), or one
+    // configure request per window (the window's own gravity, NorthWest here), sent together.
+    void moveAll(const std::vector<xcb_window_t>& windows, const std::vector<Rect>& targets,
+                 bool configureRequests = false) {
         for (std::size_t i = 0; i < windows.size(); ++i) {
             Rect client = clientSize(windows[i], targets[i]);
+            std::uint32_t values[4] = {static_cast<std::uint32_t>(static_cast<std::int32_t>(targets[i].x)),
+                                       static_cast<std::uint32_t>(static_cast<std::int32_t>(targets[i].y)),
+                                       static_cast<std::uint32_t>(client.width),
+                                       static_cast<std::uint32_t>(client.height)};
+            if (configureRequests) {
+                xcb_configure_window(c_, windows[i],
+                                     XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                         XCB_CONFIG_WINDOW_HEIGHT,
+                                     values);
+                continue;
+            }
             xcb_client_message_event_t message{};
             message.response_type = XCB_CLIENT_MESSAGE;
             message.format = 32;
             message.window = windows[i];
             message.type = atoms_["_NET_MOVERESIZE_WINDOW"];
             message.data.data32[0] = 1 | (0xF << 8) | (2 << 12);
-            message.data.data32[1] = static_cast<std::uint32_t>(static_cast<std::int32_t>(targets[i].x));
-            message.data.data32[2] = static_cast<std::uint32_t>(static_cast<std::int32_t>(targets[i].y));
-            message.data.data32[3] = static_cast<std::uint32_t>(client.width);
-            message.data.data32[4] = static_cast<std::uint32_t>(client.height);
+            for (int k = 0; k < 4; ++k)
+                message.data.data32[k + 1] = values[k];
             xcb_send_event(c_, 0, root_,
                            XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                            reinterpret_cast<const char*>(&message));
@@ -202,28 +288,22 @@ public:
         xcb_flush(c_);
     }
 
-    // The client size for an outer frame, by the window's decorations.
-    Rect clientSize(xcb_window_t window, const Rect& outer) {
-        auto& e = extents_[window];
-        if (e.empty())
-            e = cardinals(window, "_NET_FRAME_EXTENTS");
-        if (e.size() < 4)
-            return outer;
-        return {outer.x, outer.y, outer.width - e[0] - e[1], outer.height - e[2] - e[3]};
+    static bool at(const Rect& a, const Rect& b) {
+        return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1 && std::abs(a.width - b.width) <= 1 &&
+               std::abs(a.height - b.height) <= 1;
     }
 
     bool waitAt(const std::vector<xcb_window_t>& windows, const std::vector<Rect>& targets,
-                double timeoutMs = 5000) {
+                double timeoutMs = 10000) {
         auto start = SteadyClock::now();
         while (millisecondsSince(start) < timeoutMs && alive()) {
             auto now = frames(windows);
             bool all = true;
             for (std::size_t i = 0; i < windows.size() && all; ++i)
-                all = std::abs(now[i].x - targets[i].x) <= 1 && std::abs(now[i].y - targets[i].y) <= 1 &&
-                      std::abs(now[i].width - targets[i].width) <= 1 &&
-                      std::abs(now[i].height - targets[i].height) <= 1;
+                all = at(now[i], targets[i]);
             if (all)
                 return true;
+            usleep(2000);
         }
         return false;
     }
@@ -242,47 +322,81 @@ double median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// Places spread over both monitors (DUMMY0 1920x1200 at 0,0 and DUMMY1 1600x900 at 1920,0), every
+// frame inside one of them, so that no window manager pulls a window back on screen.
+std::vector<Rect> spreadTargets(int count, double width, double height) {
+    std::vector<Rect> targets;
+    for (int i = 0; i < count; ++i) {
+        bool right = i % 2 == 1;
+        int k = i / 2;
+        double left = right ? 1940 : 20, spanX = (right ? 1560 : 1880) - width;
+        double spanY = (right ? 860 : 1140) - height;
+        double x = left + std::fmod(k * 97.0, spanX);
+        double y = 20 + std::fmod(k * 41.0 + std::floor(k * 97.0 / spanX) * 13, spanY);
+        targets.push_back({std::round(x), std::round(y), width, height});
+    }
+    return targets;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    int runs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 21;
+    int windowCount = 20, runs = 11;
+    bool oneApplication = false;
+    std::vector<int> numbers;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--one-application") == 0)
+            oneApplication = true;
+        else
+            numbers.push_back(std::atoi(argv[i]));
+    }
+    if (!numbers.empty())
+        windowCount = std::max(1, numbers[0]);
+    if (numbers.size() > 1)
+        runs = std::max(3, numbers[1]);
+
+    // The clients first, before this process holds a connection their fork would share.
+    std::vector<std::pair<int, int>> places;
+    for (int i = 0; i < windowCount; ++i)
+        places.emplace_back(40 + (i * 37) % 1500, 40 + (i * 23) % 800);
+    std::vector<pid_t> clients;
+    if (oneApplication)
+        clients.push_back(spawnClient(0, windowCount, places));
+    else
+        for (int i = 0; i < windowCount; ++i)
+            clients.push_back(spawnClient(i, 1, places));
+    auto cleanup = [&] {
+        for (pid_t pid : clients)
+            if (pid > 0)
+                kill(pid, SIGTERM);
+        for (pid_t pid : clients)
+            if (pid > 0)
+                waitpid(pid, nullptr, 0);
+    };
+
     Desktop desktop;
     desktop.identifyOutputs();
-
-    std::vector<pid_t> pids;
-    std::vector<xcb_window_t> windows(windowCount, 0);
-    for (int i = 0; i < windowCount; ++i) {
-        char title[16];
-        std::snprintf(title, sizeof title, "bench-%02d", i);
-        pids.push_back(spawn({"xterm", "-T", title, "-geometry",
-                              "40x12+" + std::to_string(30 + 20 * i) + "+" + std::to_string(30 + 20 * i)}));
-    }
-    auto cleanup = [&] {
-        for (pid_t pid : pids)
-            if (pid > 0) {
-                kill(pid, SIGTERM);
-                waitpid(pid, nullptr, 0);
-            }
-    };
+    std::vector<xcb_window_t> windows(static_cast<std::size_t>(windowCount), 0);
     auto start = SteadyClock::now();
-    while (std::count(windows.begin(), windows.end(), 0u) && millisecondsSince(start) < 20000)
-        for (int i = 0; i < windowCount; ++i)
-            if (!windows[i])
-                windows[i] = desktop.windowOf(pids[i]);
-    if (std::count(windows.begin(), windows.end(), 0u)) {
-        std::fprintf(stderr, "the xterm windows did not appear\n");
+    auto shown = [&] { return !std::count(windows.begin(), windows.end(), 0u) && desktop.viewable(windows); };
+    while (!shown() && millisecondsSince(start) < 60000) {
+        auto found = desktop.windowsByTitle();
+        for (int i = 0; i < windowCount; ++i) {
+            char title[32];
+            std::snprintf(title, sizeof title, "bench-%04d", i);
+            if (auto it = found.find(title); it != found.end())
+                windows[static_cast<std::size_t>(i)] = it->second;
+        }
+        usleep(20000);
+    }
+    if (!shown()) {
+        std::fprintf(stderr, "the client windows did not appear\n");
         cleanup();
         return 1;
     }
 
-    // Targets: a 5 x 4 grid over both monitors (three columns on the left one), sizes unchanged
-    // so that xterm's resize steps do not matter.
     auto initial = desktop.frames(windows);
-    const double columns[] = {40, 560, 1080, 2000, 2600};
-    const double rows[] = {40, 260, 480, 680};
-    std::vector<Rect> targets;
-    for (int i = 0; i < windowCount; ++i)
-        targets.push_back({columns[i % 5], rows[i / 5], initial[i].width, initial[i].height});
+    std::vector<Rect> targets = spreadTargets(windowCount, initial[0].width, initial[0].height);
 
     PollEventLoop loop;
     X11Platform platform(loop, {::getpid(), "com.zarnel.virelo", "Virelo"});
@@ -324,20 +438,39 @@ int main(int argc, char** argv) {
         capture.captureLayout("bench", SavedLayoutKind::appSpecific, capture.resolveCaptureProfileID());
     std::filesystem::remove_all(folder);
     if (layout.entries.size() != static_cast<std::size_t>(windowCount)) {
-        std::fprintf(stderr, "the capture saved %zu windows\n", layout.entries.size());
+        std::fprintf(stderr, "the capture saved %zu/%d windows\n", layout.entries.size(), windowCount);
         cleanup();
         return 1;
     }
+    loop.runOnce(0);
 
-    // The wmctrl script, as a user would write it.
-    std::string script = "/tmp/virelo-bench-wmctrl-" + std::to_string(::getpid()) + ".sh";
-    {
-        std::ofstream out(script);
-        for (int i = 0; i < windowCount; ++i) {
-            Rect client = desktop.clientSize(windows[i], targets[i]);
-            out << "wmctrl -ir " << windows[i] << " -e 0," << targets[i].x << "," << targets[i].y << ","
-                << client.width << "," << client.height << "\n";
-        }
+    // The same frames as the program's arrival check sees them.
+    std::vector<AXFrameTarget> arrivalTargets;
+    for (int i = 0; i < windowCount; ++i) {
+        const Rect& t = targets[static_cast<std::size_t>(i)];
+        pid_t owner = clients[oneApplication ? 0 : static_cast<std::size_t>(i)];
+        arrivalTargets.push_back({{AXElement::Kind::window, owner, windows[static_cast<std::size_t>(i)]},
+                                  {t.x, t.y},
+                                  {t.width, t.height}});
+    }
+    auto confirm = [&] {
+        auto arrivals = platform.accessibility().awaitFrames(
+            arrivalTargets, WindowMover::arrivalTimeout(arrivalTargets.size()));
+        return std::all_of(arrivals.begin(), arrivals.end(), [](const AXArrival& a) {
+            return a.state == AXArrival::State::arrived || a.state == AXArrival::State::unobserved;
+        });
+    };
+
+    // The xdotool script: one process, every move chained.
+    std::vector<std::string> xdotool{"xdotool"};
+    for (int i = 0; i < windowCount; ++i) {
+        auto w = std::to_string(windows[static_cast<std::size_t>(i)]);
+        const Rect& t = targets[static_cast<std::size_t>(i)];
+        Rect client = desktop.clientSize(windows[static_cast<std::size_t>(i)], t);
+        for (std::string part : {std::string("windowmove"), w, std::to_string(int(t.x)),
+                                 std::to_string(int(t.y)), std::string("windowsize"), w,
+                                 std::to_string(int(client.width)), std::to_string(int(client.height))})
+            xdotool.push_back(part);
     }
 
     std::mt19937 random(7);
@@ -345,14 +478,20 @@ int main(int argc, char** argv) {
         std::vector<Rect> elsewhere;
         std::uniform_int_distribution<int> x(0, 1600), y(0, 650);
         for (int i = 0; i < windowCount; ++i)
-            elsewhere.push_back({double(x(random)), double(y(random)), targets[i].width, targets[i].height});
+            elsewhere.push_back({double(x(random)), double(y(random)),
+                                 targets[static_cast<std::size_t>(i)].width,
+                                 targets[static_cast<std::size_t>(i)].height});
         desktop.moveAll(windows, elsewhere);
-        return desktop.waitAt(windows, elsewhere);
+        bool settled = desktop.waitAt(windows, elsewhere);
+        // The program hears of the scramble as it would between two restores.
+        loop.runOnce(0);
+        return settled;
     };
 
     std::map<std::string, std::vector<double>> times;
-    std::vector<double> restoreCallTimes;
-    const std::vector<std::string> methods{"virelo", "wmctrl", "pipelined"};
+    std::vector<double> beforeMoves;
+    const std::vector<std::string> methods{"floor, _NET_MOVERESIZE_WINDOW", "floor, configure requests",
+                                           "xdotool, one process", "virelo"};
     bool failed = false;
     for (int r = 0; r < runs && !failed; ++r) {
         for (std::size_t m = 0; m < methods.size() && !failed; ++m) {
@@ -363,54 +502,51 @@ int main(int argc, char** argv) {
                 break;
             }
             auto begin = SteadyClock::now();
+            bool confirmed = true;
             if (method == "virelo") {
                 RestoreResult result = restore.restore(layout);
-                restoreCallTimes.push_back(millisecondsSince(begin));
-                // Back in the event loop, as the program would be.
-                loop.runOnce(0);
                 if (!result.isFullSuccess()) {
                     std::fprintf(stderr, "restore: %lld of %lld matched\n", (long long)result.matched,
                                  (long long)result.totalSaved);
-                    for (const auto& e : result.errors)
-                        std::fprintf(stderr, "  %s\n", e.c_str());
+                    for (std::size_t e = 0; e < result.errors.size() && e < 10; ++e)
+                        std::fprintf(stderr, "  %s\n", result.errors[e].c_str());
                     failed = true;
                 }
-            } else if (method == "wmctrl") {
-                if (run({"sh", script}) != 0)
-                    failed = true;
+            } else if (method == "xdotool, one process") {
+                failed = run(xdotool) != 0;
+                confirmed = confirm();
             } else {
-                desktop.moveAll(windows, targets);
-            }
-            if (!desktop.waitAt(windows, targets)) {
-                std::fprintf(stderr, "%s: the windows did not reach their targets\n", method.c_str());
-                auto now = desktop.frames(windows);
-                for (int i = 0; i < windowCount; ++i)
-                    std::fprintf(stderr, "  %d: %.0f,%.0f %.0fx%.0f, target %.0f,%.0f %.0fx%.0f\n", i,
-                                 now[i].x, now[i].y, now[i].width, now[i].height, targets[i].x, targets[i].y,
-                                 targets[i].width, targets[i].height);
-                failed = true;
+                desktop.moveAll(windows, targets, method == "floor, configure requests");
+                confirmed = confirm();
             }
             times[method].push_back(millisecondsSince(begin));
+            // Back in the event loop, as the program would be.
+            loop.runOnce(0);
+            if (!confirmed)
+                std::fprintf(stderr, "%s: the arrival check saw a window short of its target\n",
+                             method.c_str());
+            if (!desktop.waitAt(windows, targets)) {
+                std::fprintf(stderr, "%s: the windows did not reach their targets\n", method.c_str());
+                failed = true;
+            }
         }
     }
-    std::remove(script.c_str());
     cleanup();
     if (!desktop.alive())
         std::fprintf(stderr, "the X server went away during the run\n");
     if (failed)
         return 1;
 
-    std::printf(
-        "restore of %d scrambled xterm windows until every one reads back at its target, %d runs each\n",
-        windowCount, runs);
+    std::printf("restore of %d scrambled windows (%s), %d runs each, until confirmed at their targets\n",
+                windowCount, oneApplication ? "one application" : "one application each", runs);
     for (const auto& method : methods) {
         auto& t = times[method];
-        std::printf("  %-10s median %7.1f ms   min %7.1f   max %7.1f\n", method.c_str(), median(t),
+        std::printf("  %-31s median %8.1f ms   min %8.1f   max %8.1f\n", method.c_str(), median(t),
                     *std::min_element(t.begin(), t.end()), *std::max_element(t.begin(), t.end()));
     }
-    std::printf("  the restore call itself: median %.1f ms\n", median(restoreCallTimes));
     double virelo = median(times["virelo"]);
-    std::printf("  wmctrl / virelo = %.2f (goal >= 3), virelo / pipelined = %.2f (goal <= 1.3)\n",
-                median(times["wmctrl"]) / virelo, virelo / median(times["pipelined"]));
+    double floor = std::min(median(times[methods[0]]), median(times[methods[1]]));
+    std::printf("  virelo / faster floor = %.2f, virelo / xdotool = %.2f\n", virelo / floor,
+                virelo / median(times["xdotool, one process"]));
     return 0;
 }
