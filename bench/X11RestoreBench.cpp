@@ -293,8 +293,9 @@ public:
                std::abs(a.height - b.height) <= 1;
     }
 
-    bool waitAt(const std::vector<xcb_window_t>& windows, const std::vector<Rect>& targets,
-                double timeoutMs = 10000) {
+    // Window managers take their time with a thousand windows: 10 s and 20 ms more for each.
+    bool waitAt(const std::vector<xcb_window_t>& windows, const std::vector<Rect>& targets) {
+        double timeoutMs = 10000 + 20.0 * static_cast<double>(windows.size());
         auto start = SteadyClock::now();
         while (millisecondsSince(start) < timeoutMs && alive()) {
             auto now = frames(windows);
@@ -353,7 +354,7 @@ int main(int argc, char** argv) {
     if (!numbers.empty())
         windowCount = std::max(1, numbers[0]);
     if (numbers.size() > 1)
-        runs = std::max(3, numbers[1]);
+        runs = std::max(1, numbers[1]);
 
     // The clients first, before this process holds a connection their fork would share.
     std::vector<std::pair<int, int>> places;
