@@ -1,6 +1,7 @@
 #include "Virelo/shell/AppDelegate.h"
 
 #include "Virelo/engine/WindowListProvider.h"
+#include "Virelo/platform/posix/FreeMemory.h"
 #include "Virelo/platform/qt/QtApplicationActivation.h"
 #include "Virelo/platform/qt/QtEventLoop.h"
 #include "Virelo/platform/qt/QtKeyEventMonitors.h"
@@ -21,12 +22,16 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QGuiApplication>
 #include <QWidget>
 #include <stdexcept>
 
 namespace virelo {
 
 namespace {
+
+// Long enough for the first refreshes and menu builds after launching.
+constexpr double releaseAfterLaunchSeconds = 3.0;
 
 // The program's name on the session bus, claimed before anything else so that a second copy
 // started at the same moment turns away before it touches a window or a data file.
@@ -154,7 +159,9 @@ AppDelegate::AppDelegate(const PlatformInterfaces& platform, Shell shell)
         shell_.quit = [] { QCoreApplication::quit(); };
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate() {
+    QObject::disconnect(releaseWhenInactive_);
+}
 
 void AppDelegate::applicationDidFinishLaunching() {
     Services& s = *services_;
@@ -199,6 +206,14 @@ void AppDelegate::applicationDidFinishLaunching() {
             statusItemController_->showRestoreFeedback(result);
     };
     s.finishLaunching();
+
+    releaseAfterLaunch_ = s.platform().loop.after(releaseAfterLaunchSeconds, memory::releaseFreePages);
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        releaseWhenInactive_ = QObject::connect(application, &QGuiApplication::applicationStateChanged,
+                                                application, [](Qt::ApplicationState state) {
+                                                    if (state != Qt::ApplicationActive)
+                                                        memory::releaseFreePages();
+                                                });
 }
 
 } // namespace virelo

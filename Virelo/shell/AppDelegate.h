@@ -4,6 +4,7 @@
 #include "Virelo/services/Services.h"
 
 #include <QIcon>
+#include <QMetaObject>
 #include <QStringView>
 #include <functional>
 #include <memory>
@@ -75,6 +76,10 @@ private:
     std::unique_ptr<SettingsWindowController> settingsWindowController_;
     std::unique_ptr<CapturePopoverController> capturePopoverController_;
     std::unique_ptr<StatusItemController> statusItemController_;
+    // Freed memory goes back to the system once the program has settled after launching, and each
+    // time it leaves the foreground (the menu or the settings window closed).
+    ScheduledHandle releaseAfterLaunch_;
+    QMetaObject::Connection releaseWhenInactive_;
 };
 
 } // namespace virelo
