@@ -64,10 +64,10 @@ std::vector<SavedLayout> ProfileStore::layouts(const Uuid& forProfileID) const {
     return found;
 }
 
-std::map<Uuid, std::vector<SavedLayout>> ProfileStore::layoutsByProfile() const {
-    std::map<Uuid, std::vector<SavedLayout>> byProfile;
+std::map<Uuid, std::vector<const SavedLayout*>> ProfileStore::layoutsByProfile() const {
+    std::map<Uuid, std::vector<const SavedLayout*>> byProfile;
     for (const SavedLayout& layout : layouts_.read())
-        byProfile[layout.profileID].push_back(layout);
+        byProfile[layout.profileID].push_back(&layout);
     return byProfile;
 }
 

@@ -45,9 +45,11 @@ public:
     // That profile's layouts in file order.
     std::vector<SavedLayout> layouts(const Uuid& forProfileID) const override;
     // What layouts(forProfileID:) gives for every profile that has layouts, from one read of
-    // layouts.json: for callers that list many profiles at once, such as the menu and the layouts
-    // pane, which would otherwise read the file once per profile.
-    std::map<Uuid, std::vector<SavedLayout>> layoutsByProfile() const;
+    // layouts.json and without copies: the pointers stay valid until the store next reads or
+    // writes layouts.json.
+    // For callers that list many profiles at once, such as the menu and the layouts pane, which
+    // would otherwise read the file once per profile and copy every layout.
+    std::map<Uuid, std::vector<const SavedLayout*>> layoutsByProfile() const;
 
     // Appends a new profile with a new identifier and no layouts or associations.
     std::vector<MonitorProfile> createProfile(std::string_view name, const DisplayFingerprint& fingerprint);

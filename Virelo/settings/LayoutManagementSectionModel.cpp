@@ -42,7 +42,7 @@ LayoutManagementSectionModel::LayoutManagementSectionModel(const std::vector<Mon
             shortcutIDs.insert(layoutID);
 
     // One read for all profiles: at hundreds of layouts a read per profile costs more than the rest.
-    std::map<Uuid, std::vector<SavedLayout>> byProfile;
+    std::map<Uuid, std::vector<const SavedLayout*>> byProfile;
     try {
         byProfile = profileStore_->layoutsByProfile();
     } catch (...) {
@@ -54,16 +54,12 @@ LayoutManagementSectionModel::LayoutManagementSectionModel(const std::vector<Mon
 }
 
 std::optional<LayoutManagementSectionModel::Section> LayoutManagementSectionModel::makeSection(
-    const MonitorProfile& profile, const std::vector<SavedLayout>& inFileOrder,
-    const std::set<Uuid>& shortcutIDs, const text::LocalizedOrder& byName) const {
-    if (inFileOrder.empty())
+    const MonitorProfile& profile, std::vector<const SavedLayout*> layouts, const std::set<Uuid>& shortcutIDs,
+    const text::LocalizedOrder& byName) const {
+    if (layouts.empty())
         return std::nullopt;
 
     std::optional<Uuid> defaultID = profileStore_->resolvedDefaultLayoutID(profile);
-    std::vector<const SavedLayout*> layouts;
-    layouts.reserve(inFileOrder.size());
-    for (const SavedLayout& layout : inFileOrder)
-        layouts.push_back(&layout);
     std::stable_sort(layouts.begin(), layouts.end(),
                      [&](const SavedLayout* a, const SavedLayout* b) { return byName(a->name, b->name); });
 

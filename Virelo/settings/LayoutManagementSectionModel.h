@@ -80,8 +80,7 @@ private:
         return currentProfileID_ && profile.id == *currentProfileID_;
     }
     // From the profile's layouts in file order.
-    std::optional<Section> makeSection(const MonitorProfile& profile,
-                                       const std::vector<SavedLayout>& inFileOrder,
+    std::optional<Section> makeSection(const MonitorProfile& profile, std::vector<const SavedLayout*> layouts,
                                        const std::set<Uuid>& shortcutIDs,
                                        const text::LocalizedOrder& byName) const;
     void finish(bool succeeded) const;

@@ -107,7 +107,7 @@ std::optional<SavedLayout> representedLayout(const QAction& sender) {
 
 // Every profile's layouts from one read of the file: a failed read gives none for any profile, as
 // it would for each one read alone.
-std::map<Uuid, std::vector<SavedLayout>> layoutsByProfileOrNone(const ProfileStore& store) {
+std::map<Uuid, std::vector<const SavedLayout*>> layoutsByProfileOrNone(const ProfileStore& store) {
     try {
         return store.layoutsByProfile();
     } catch (const std::exception&) {
@@ -115,9 +115,9 @@ std::map<Uuid, std::vector<SavedLayout>> layoutsByProfileOrNone(const ProfileSto
     }
 }
 
-const std::vector<SavedLayout>& layoutsOf(const std::map<Uuid, std::vector<SavedLayout>>& byProfile,
-                                          const Uuid& profileID) {
-    static const std::vector<SavedLayout> none;
+const std::vector<const SavedLayout*>&
+layoutsOf(const std::map<Uuid, std::vector<const SavedLayout*>>& byProfile, const Uuid& profileID) {
+    static const std::vector<const SavedLayout*> none;
     auto found = byProfile.find(profileID);
     return found == byProfile.end() ? none : found->second;
 }
@@ -319,16 +319,16 @@ void StatusItemController::buildGrantedItems(QMenu& menu) {
     } catch (const std::exception&) {
         matchedID.reset();
     }
-    // One read serves the whole menu: at hundreds of layouts every further read of the file costs
-    // more than building the items.
-    const std::map<Uuid, std::vector<SavedLayout>> byProfile =
-        matchedID ? layoutsByProfileOrNone(profileStore_) : std::map<Uuid, std::vector<SavedLayout>>{};
+    // One read serves the whole menu: at hundreds of layouts every further read of the file, or
+    // copy of its layouts, costs more than building the items. Nothing below reads layouts.json.
+    const std::map<Uuid, std::vector<const SavedLayout*>> byProfile =
+        matchedID ? layoutsByProfileOrNone(profileStore_) : std::map<Uuid, std::vector<const SavedLayout*>>{};
     if (matchedID) {
-        const std::vector<SavedLayout>& layouts = layoutsOf(byProfile, *matchedID);
+        const std::vector<const SavedLayout*>& layouts = layoutsOf(byProfile, *matchedID);
         if (!layouts.empty()) {
             QMenu* update = addSubmenu(menu, "Update Layout");
-            for (const SavedLayout& layout : layouts)
-                addLayoutItem(*update, layout, itemTitle(qs(layout.name)), "quickUpdateLayout");
+            for (const SavedLayout* layout : layouts)
+                addLayoutItem(*update, *layout, itemTitle(qs(layout->name)), "quickUpdateLayout");
         }
     }
     menu.addSeparator();
@@ -337,7 +337,7 @@ void StatusItemController::buildGrantedItems(QMenu& menu) {
         addInfo(menu, "No Display Setup Matched");
         return;
     }
-    const std::vector<SavedLayout>& layouts = layoutsOf(byProfile, *matchedID);
+    const std::vector<const SavedLayout*>& layouts = layoutsOf(byProfile, *matchedID);
     std::vector<MonitorProfile> profiles;
     try {
         profiles = profileStore_.loadProfiles();
@@ -356,20 +356,20 @@ void StatusItemController::buildGrantedItems(QMenu& menu) {
     } else {
         addInfo(menu, "Restore Layout");
         const auto& shortcuts = shortcutManager_.layoutShortcuts().value();
-        for (const SavedLayout& layout : layouts) {
+        for (const SavedLayout* layout : layouts) {
             const ItemTitle title =
-                itemTitle(qs(layout.name), defaultLayoutID == layout.id ? QString(" (auto)") : QString());
-            QAction* item = addLayoutItem(menu, layout, title, "restoreLayout");
-            if (auto shortcut = shortcuts.find(layout.id); shortcut != shortcuts.end())
+                itemTitle(qs(layout->name), defaultLayoutID == layout->id ? QString(" (auto)") : QString());
+            QAction* item = addLayoutItem(menu, *layout, title, "restoreLayout");
+            if (auto shortcut = shortcuts.find(layout->id); shortcut != shortcuts.end())
                 item->setShortcut(keyEquivalent(shortcut->second));
         }
     }
 
-    std::vector<std::pair<const MonitorProfile*, const std::vector<SavedLayout>*>> others;
+    std::vector<std::pair<const MonitorProfile*, const std::vector<const SavedLayout*>*>> others;
     for (const MonitorProfile& profile : profiles) {
         if (profile.id == *matchedID)
             continue;
-        const std::vector<SavedLayout>& otherLayouts = layoutsOf(byProfile, profile.id);
+        const std::vector<const SavedLayout*>& otherLayouts = layoutsOf(byProfile, profile.id);
         if (!otherLayouts.empty())
             others.emplace_back(&profile, &otherLayouts);
     }
@@ -378,8 +378,8 @@ void StatusItemController::buildGrantedItems(QMenu& menu) {
     QMenu* otherSetups = addSubmenu(menu, "Other Display Setups");
     for (const auto& [profile, otherLayouts] : others) {
         QMenu* setup = addSubmenu(*otherSetups, itemTitle(qs(profile->name)));
-        for (const SavedLayout& layout : *otherLayouts)
-            addLayoutItem(*setup, layout, itemTitle(qs(layout.name)), "restoreLayout");
+        for (const SavedLayout* layout : *otherLayouts)
+            addLayoutItem(*setup, *layout, itemTitle(qs(layout->name)), "restoreLayout");
     }
 }
 

@@ -457,8 +457,11 @@ TEST_F(ProfileStoreTest, LayoutsForAProfileKeepFileOrder) {
     EXPECT_EQ(store.layouts(desk.id), (std::vector<SavedLayout>{a, c}));
     EXPECT_EQ(store.layouts(home.id), std::vector<SavedLayout>{b});
     EXPECT_EQ(profile(desk.id).layoutIDs, (std::vector<Uuid>{a.id, c.id}));
-    EXPECT_EQ(store.layoutsByProfile(),
-              (std::map<Uuid, std::vector<SavedLayout>>{{desk.id, {a, c}}, {home.id, {b}}}));
+    std::map<Uuid, std::vector<SavedLayout>> byProfile;
+    for (const auto& [profileID, layouts] : store.layoutsByProfile())
+        for (const SavedLayout* layout : layouts)
+            byProfile[profileID].push_back(*layout);
+    EXPECT_EQ(byProfile, (std::map<Uuid, std::vector<SavedLayout>>{{desk.id, {a, c}}, {home.id, {b}}}));
 }
 
 TEST_F(ProfileStoreTest, DeleteLayoutUnlinksItFromItsProfile) {
