@@ -176,7 +176,9 @@ std::optional<std::vector<std::string>> desktopEntryExecArguments(std::string_vi
                 *current += unescaped[i];
             }
         } else {
-            current = current.value_or("") + c;
+            if (!current)
+                current.emplace();
+            *current += c;
         }
     }
     if (current)
