@@ -52,8 +52,13 @@ bool holdsNoSpecialFile(const std::filesystem::path& file) {
 } // namespace
 
 QtUserDefaults::QtUserDefaults(const std::filesystem::path& file) : file_(file) {
-    if (holdsNoSpecialFile(file_))
-        settings_ = std::make_unique<QSettings>(QString::fromStdString(file_.string()), QSettings::IniFormat);
+    if (!holdsNoSpecialFile(file_))
+        return;
+    // A file written by an older version may still be readable by others.
+    struct stat info {};
+    if (::stat(file_.c_str(), &info) == 0 && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        ::chmod(file_.c_str(), S_IRUSR | S_IWUSR);
+    settings_ = std::make_unique<QSettings>(QString::fromStdString(file_.string()), QSettings::IniFormat);
 }
 
 QtUserDefaults::~QtUserDefaults() = default;
@@ -116,7 +121,7 @@ void QtUserDefaults::store(std::string_view key, const std::optional<QVariant>& 
                : !stored.contains(name));
     if (!isStored)
         throw UserDefaultsError("cannot store " + where + ": " + statusText(stored.status()));
-    // A file written by an older version may still be readable by others.
+    // Also a file that another program put there since the start.
     ::chmod(file_.c_str(), S_IRUSR | S_IWUSR);
 }
 

@@ -202,3 +202,13 @@ TEST(QtUserDefaults, TheDataResetKeepsTheDataWhenTheDefaultsFileIsUnreadable) {
         GTEST_SKIP() << "cannot drop root";
     EXPECT_EQ(*code, 0);
 }
+
+TEST(QtUserDefaults, AnOlderFileReadableByOthersIsMadePrivateWhenOpened) {
+    TemporaryFolder config;
+    const auto file = config / "UserDefaults.conf";
+    TemporaryFolder::write(file, "[General]\ncount=4\n");
+    std::filesystem::permissions(file, std::filesystem::perms(0644));
+    QtUserDefaults defaults(file);
+    EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0600));
+    EXPECT_EQ(defaults.integerForKey("count"), 4);
+}
