@@ -7,14 +7,17 @@ namespace virelo {
 CurrentProfileViewModel::CurrentProfileViewModel(const DisplaySnapshotProviding& displaySnapshotProvider,
                                                  ProfileStore& profileStore,
                                                  std::optional<DebugInstrumentation> debugInstrumentation)
-    : currentProfileName_(std::nullopt), suggestedProfileName_(std::nullopt), matchExplanation_(std::nullopt),
-      requiresConfirmation_(false), displaySnapshotProvider_(displaySnapshotProvider),
-      profileStore_(profileStore), debugInstrumentation_(debugInstrumentation) {}
+    : currentProfileID_(std::nullopt), currentProfileName_(std::nullopt), suggestedProfileName_(std::nullopt),
+      matchExplanation_(std::nullopt), requiresConfirmation_(false),
+      displaySnapshotProvider_(displaySnapshotProvider), profileStore_(profileStore),
+      debugInstrumentation_(debugInstrumentation) {}
 
-void CurrentProfileViewModel::assign(std::optional<std::string> current, std::optional<std::string> suggested,
+void CurrentProfileViewModel::assign(const MonitorProfile* current, std::optional<std::string> suggested,
                                      std::string explanation, bool confirmation,
                                      std::optional<Uuid> suggestedID) {
-    currentProfileName_ = std::move(current);
+    // The identifier first, so whoever hears the name reads the identifier of the same match.
+    currentProfileID_ = current ? std::optional<Uuid>(current->id) : std::nullopt;
+    currentProfileName_ = current ? std::optional<std::string>(current->name) : std::nullopt;
     suggestedProfileName_ = std::move(suggested);
     matchExplanation_ = std::optional<std::string>(std::move(explanation));
     requiresConfirmation_ = confirmation;
@@ -36,7 +39,7 @@ void CurrentProfileViewModel::refreshNow() {
     } catch (...) {
         // The signature of the last successful refresh stays; the cleared suggestion keeps a
         // later confirmation from using it.
-        assign(std::nullopt, std::nullopt, loadFailureExplanation, false, std::nullopt);
+        assign(nullptr, std::nullopt, loadFailureExplanation, false, std::nullopt);
         return;
     }
     auto snapshot = displaySnapshotProvider_.currentSnapshot();
@@ -44,21 +47,21 @@ void CurrentProfileViewModel::refreshNow() {
     auto result = matcher_.match(snapshot, profiles);
     switch (result.kind()) {
     case MatchResult::Kind::exact:
-        assign(result.profile()->name, std::nullopt, result.explanation(), false, std::nullopt);
+        assign(result.profile(), std::nullopt, result.explanation(), false, std::nullopt);
         break;
     case MatchResult::Kind::suggested:
-        assign(std::nullopt, result.profile()->name, result.explanation(), true, result.profile()->id);
+        assign(nullptr, result.profile()->name, result.explanation(), true, result.profile()->id);
         break;
     case MatchResult::Kind::ambiguous: {
         std::string names;
         const auto& candidates = result.profiles();
         for (std::size_t i = 0; i < candidates.size(); ++i)
             names += (i == 0 ? "" : ", ") + candidates[i].name;
-        assign(std::nullopt, std::move(names), result.explanation(), true, std::nullopt);
+        assign(nullptr, std::move(names), result.explanation(), true, std::nullopt);
         break;
     }
     case MatchResult::Kind::noMatch:
-        assign(std::nullopt, std::nullopt, noMatchExplanation, false, std::nullopt);
+        assign(nullptr, std::nullopt, noMatchExplanation, false, std::nullopt);
         break;
     }
 }

@@ -33,6 +33,8 @@ public:
 
     // The exactly matched profile's name.
     const Published<std::optional<std::string>>& currentProfileName() const { return currentProfileName_; }
+    // The exactly matched profile's identifier (names can repeat), published before the name.
+    const Published<std::optional<Uuid>>& currentProfileID() const { return currentProfileID_; }
     // The suggested profile's name, or the ambiguous candidates' names joined by ", ".
     const Published<std::optional<std::string>>& suggestedProfileName() const {
         return suggestedProfileName_;
@@ -51,10 +53,11 @@ public:
     void detectSetup();
 
 private:
-    void assign(std::optional<std::string> current, std::optional<std::string> suggested,
-                std::string explanation, bool confirmation, std::optional<Uuid> suggestedID);
+    void assign(const MonitorProfile* current, std::optional<std::string> suggested, std::string explanation,
+                bool confirmation, std::optional<Uuid> suggestedID);
     void refreshNow();
 
+    Published<std::optional<Uuid>> currentProfileID_;
     Published<std::optional<std::string>> currentProfileName_;
     Published<std::optional<std::string>> suggestedProfileName_;
     Published<std::optional<std::string>> matchExplanation_;

@@ -92,7 +92,7 @@ ShortcutSettingsView::ShortcutSettingsView(ShortcutManager& shortcutManager,
     subscriptions_.push_back(shortcutManager_.layoutShortcuts().subscribe(redrawOnChange));
     subscriptions_.push_back(profileListViewModel_.profiles().subscribe(redrawOnChange));
     if (currentProfileViewModel_)
-        subscriptions_.push_back(currentProfileViewModel_->currentProfileName().subscribe(redrawOnChange));
+        subscriptions_.push_back(currentProfileViewModel_->currentProfileID().subscribe(redrawOnChange));
     redraw();
 }
 
@@ -108,10 +108,10 @@ std::vector<SavedLayout> ShortcutSettingsView::layoutsOf(const MonitorProfile& p
     }
 }
 
-std::optional<std::string> ShortcutSettingsView::currentProfileName() const {
+std::optional<Uuid> ShortcutSettingsView::currentProfileID() const {
     if (!currentProfileViewModel_)
         return std::nullopt;
-    return *currentProfileViewModel_->currentProfileName();
+    return *currentProfileViewModel_->currentProfileID();
 }
 
 std::optional<std::string>
@@ -147,8 +147,8 @@ std::vector<ShortcutSettingsView::ProfileWithLayouts> ShortcutSettingsView::orde
     auto profiles = *profileListViewModel_.profiles();
     if (profiles.empty() || !profileStore_)
         return {};
-    auto current = currentProfileName();
-    auto isCurrent = [&](const MonitorProfile& p) { return current && p.name == *current; };
+    auto current = currentProfileID();
+    auto isCurrent = [&](const MonitorProfile& p) { return current && p.id == *current; };
     // Plain code-point order of the names, not the locale's.
     std::stable_sort(profiles.begin(), profiles.end(), [&](const MonitorProfile& a, const MonitorProfile& b) {
         if (isCurrent(a) != isCurrent(b))
@@ -184,10 +184,10 @@ ShortcutRecorderView* ShortcutSettingsView::layoutRecorder(const Uuid& layoutID)
 }
 
 QWidget* ShortcutSettingsView::makeSetupCard(const ProfileWithLayouts& setup,
-                                             const std::optional<std::string>& currentName) {
+                                             const std::optional<Uuid>& currentID) {
     auto [result, column] = card(QStringLiteral("setupCard"), 12);
     result->setProperty("profileID", QString::fromStdString(setup.profile.id.text()));
-    bool isCurrent = currentName && *currentName == setup.profile.name;
+    bool isCurrent = currentID && *currentID == setup.profile.id;
     auto* title = new ElidedLabel(isCurrent ? currentSetupTitle : QString::fromStdString(setup.profile.name));
     title->setFont(style::font(FontRole::headline));
     title->setObjectName(QStringLiteral("setupTitle"));
@@ -234,7 +234,7 @@ void ShortcutSettingsView::redraw() {
     autoDetectRecorder_->refresh();
 
     auto setups = orderedSetups();
-    auto current = currentProfileName();
+    auto current = currentProfileID();
 
     // Take the recorders out of the old cards before those go; the cards are deleted later since a
     // redraw can run inside a recorder's own handler.

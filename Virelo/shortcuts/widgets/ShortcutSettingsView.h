@@ -63,11 +63,11 @@ protected:
 
 private:
     std::vector<SavedLayout> layoutsOf(const MonitorProfile& profile) const;
-    std::optional<std::string> currentProfileName() const;
+    std::optional<Uuid> currentProfileID() const;
     // Setup cards in display order: the current setup first, then by name, stable.
     std::vector<ProfileWithLayouts> orderedSetups() const;
     ShortcutRecorderView* layoutRecorder(const Uuid& layoutID);
-    QWidget* makeSetupCard(const ProfileWithLayouts& setup, const std::optional<std::string>& currentName);
+    QWidget* makeSetupCard(const ProfileWithLayouts& setup, const std::optional<Uuid>& currentID);
 
     ShortcutManager& shortcutManager_;
     ProfileListViewModel& profileListViewModel_;

@@ -163,14 +163,14 @@ TEST_F(ShortcutSettingsViewTest, SetupCardsComeCurrentFirstThenInPlainNameOrder)
          },
          true,
          {"Alpha", "Zed", "alpha", "beta"}},
-        {"both setups named as the current one come first, each titled as it",
+        {"of two setups of one name only the matched one is current",
          [this] {
              layout(profile("Another"), "Work");
-             layout(profile("Desk", desk()), "Work");
-             layout(profile("Desk"), "Focus");
+             layout(profile("2-Display Setup"), "Focus");
+             layout(profile("2-Display Setup", desk()), "Work");
          },
          true,
-         {"Current Display Setup", "Current Display Setup", "Another"}},
+         {"Current Display Setup", "2-Display Setup", "Another"}},
         {"without a store no setup cards", [this] { layout(profile("Desk", desk()), "Work"); }, false, {}},
         {"an unreadable layouts file shows no setup cards",
          [this] {
