@@ -92,7 +92,7 @@ void ExclusionListView::redrawList() {
             remove->setAutoRaise(true);
             remove->setIcon(tintedSymbolIcon(u"minus.circle.fill", style::red()));
             remove->setAccessibleName("Remove " + name);
-            remove->setToolTip("Remove " + name);
+            remove->setToolTip(plainToolTip("Remove " + name));
             connect(remove, &QToolButton::clicked, this, [this, bundleID] { removeBundleID(bundleID); });
             line->addWidget(remove, 0, Qt::AlignVCenter);
             rows->addWidget(entry);

@@ -138,7 +138,7 @@ void LayoutRowView::rebuildBadges() {
                 badge->fontMetrics().elidedText(texts[i], Qt::ElideRight, longestProfileBadgeWidth);
             badge->setText(shown);
             if (shown != texts[i])
-                badge->setToolTip(texts[i]);
+                badge->setToolTip(settingsText::plainToolTip(texts[i]));
         }
         flow->addWidget(badge);
     }

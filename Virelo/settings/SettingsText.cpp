@@ -81,7 +81,11 @@ void ElidedLabel::elide() {
                               ? fontMetrics().elidedText(fullText_, Qt::ElideRight, contentsRect().width())
                               : fullText_;
     setText(shown);
-    setToolTip(shown == fullText_ ? QString() : fullText_);
+    setToolTip(shown == fullText_ ? QString() : plainToolTip(fullText_));
+}
+
+QString plainToolTip(const QString& text) {
+    return text.isEmpty() ? QString() : QStringLiteral("<span>%1</span>").arg(text.toHtmlEscaped());
 }
 
 QString qs(std::string_view text) {

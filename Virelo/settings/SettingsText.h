@@ -23,6 +23,8 @@ QLabel* singleLine(const QString& text, FontRole role, QFont::Weight weight = QF
 QLabel* monospacedCaption(const QString& text, bool selectable, QWidget* parent = nullptr);
 
 QString qs(std::string_view text);
+// A tool tip reads markup in text that looks like it; this one shows the text as it is.
+QString plainToolTip(const QString& text);
 
 // A form's error line: a wrapping red caption, hidden while it has no text.
 QLabel* errorLine(QWidget* parent = nullptr);

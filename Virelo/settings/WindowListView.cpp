@@ -8,13 +8,6 @@ namespace virelo {
 
 using namespace settingsText;
 
-namespace {
-// A tool tip reads markup in text that looks like it; an identifier is any client's own text.
-QString plainToolTip(const QString& text) {
-    return QStringLiteral("<span>%1</span>").arg(text.toHtmlEscaped());
-}
-} // namespace
-
 WindowListView::WindowListView(const WindowListProviding& windowListProvider, bool showsHeader,
                                QWidget* parent)
     : QWidget(parent), windowListProvider_(windowListProvider) {

@@ -4,6 +4,7 @@
 #include "Virelo/data/KeyCombo.h"
 #include "Virelo/data/ProfileStore.h"
 #include "Virelo/engine/PermissionStatusViewModel.h"
+#include "Virelo/settings/SettingsText.h"
 #include "Virelo/shell/CapturePopoverController.h"
 #include "Virelo/shell/MenuKeyEquivalents.h"
 #include "Virelo/shortcuts/ShortcutManager.h"
@@ -52,7 +53,7 @@ ItemTitle itemTitle(const QString& name, const QString& suffix = {}) {
 void applyTitle(QAction& item, const ItemTitle& title) {
     item.setText(title.text);
     if (!title.toolTip.isEmpty())
-        item.setToolTip(title.toolTip);
+        item.setToolTip(settingsText::plainToolTip(title.toolTip));
 }
 
 QAction* addInfo(QMenu& menu, const ItemTitle& title) {

@@ -1,5 +1,6 @@
 #include "Virelo/settings/AutomationSettingsView.h"
 #include "Virelo/settings/ExclusionListView.h"
+#include "Virelo/settings/SettingsText.h"
 #include "Virelo/settings/WindowListView.h"
 #include "Virelo/ui/Badge.h"
 #include "tests/settings/SettingsUiFixture.h"
@@ -224,4 +225,16 @@ TEST_F(PaneViewsTest, DefaultLayoutPickersOfferNoneAndTheSetupsLayouts) {
     EXPECT_EQ(profileStore.loadProfiles()[1].defaultLayoutID,
               profileStore.layouts(profiles.profiles()->at(1).id)[1].id);
     EXPECT_EQ(badges(*view)[1], "2 setups with defaults");
+}
+
+TEST_F(PaneViewsTest, ACutNameShowsInItsTooltipAsTyped) {
+    const QString name = "<b>" + QString(90, 'W') + "</b>";
+    settingsText::ElidedLabel label(name);
+    label.resize(120, label.sizeHint().height());
+    label.show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(label.text(), name);
+    EXPECT_EQ(shownToolTip(label), name);
+    label.setFullText("Work");
+    EXPECT_EQ(label.toolTip(), "");
 }

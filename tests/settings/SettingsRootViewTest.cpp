@@ -8,6 +8,7 @@
 #include "Virelo/settings/LayoutManagementSection.h"
 #include "Virelo/settings/ProfileSettingsView.h"
 #include "Virelo/settings/RestoreBehaviorSettingsCard.h"
+#include "Virelo/settings/SettingsText.h"
 #include "Virelo/shortcuts/ShortcutManager.h"
 #include "Virelo/ui/Style.h"
 #include "tests/settings/SettingsUiFixture.h"
@@ -252,7 +253,7 @@ TEST_F(SettingsRootViewTest, LongNamesAreCutAndEveryButtonStaysInTheWindowFromIt
             EXPECT_LE(button->mapTo(view.get(), QPoint(button->width(), 0)).x(), width)
                 << button->objectName().toStdString();
         for (auto* name : view->findChildren<QLabel*>("layoutName")) {
-            if (name->toolTip().toStdString() == ninety) {
+            if (name->toolTip() == settingsText::plainToolTip(QString::fromStdString(ninety))) {
                 EXPECT_TRUE(name->text().endsWith(QString::fromUtf8("\u2026")));
             }
         }

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -414,7 +415,8 @@ TEST_F(StatusItemControllerTest, NamesWithAmpersandsAreShownAsTyped) {
 
 TEST_F(StatusItemControllerTest, LongNamesAreCutInTheMenuWithTheWholeNameInTheTooltip) {
     const Uuid current = s.currentProfileID();
-    const std::string longName(90, 'W');
+    // A tool tip reads markup in text that looks like it.
+    const std::string longName = "<b>" + std::string(90, 'W') + "</b>";
     const SavedLayout layout = s.addLayout(current, longName);
     s.profileStore.setDefaultLayout(current, layout.id);
     s.addLayout(current, "Short");
@@ -429,7 +431,10 @@ TEST_F(StatusItemControllerTest, LongNamesAreCutInTheMenuWithTheWholeNameInTheTo
     EXPECT_TRUE(restore->text().endsWith(QString::fromUtf8("\u2026 (auto)")))
         << restore->text().toStdString();
     EXPECT_LT(restore->text().size(), 60);
-    EXPECT_EQ(restore->toolTip().toStdString(), longName + " (auto)");
+    QTextDocument drawn;
+    drawn.setHtml(restore->toolTip());
+    EXPECT_TRUE(Qt::mightBeRichText(restore->toolTip()));
+    EXPECT_EQ(drawn.toPlainText().toStdString(), longName + " (auto)");
     EXPECT_TRUE(controller->menu()->toolTipsVisible());
     EXPECT_EQ(findItem(*controller->menu(), "Short")->text(), "Short");
     EXPECT_LT(controller->menu()->sizeHint().width(), 600);

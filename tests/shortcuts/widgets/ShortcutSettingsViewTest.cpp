@@ -8,6 +8,7 @@
 #include "Virelo/foundation/ManualEventLoop.h"
 #include "Virelo/platform/qt/QtKeyEventMonitors.h"
 #include "Virelo/platform/sim/SimulatedDesktop.h"
+#include "Virelo/settings/SettingsText.h"
 #include "Virelo/shortcuts/ShortcutManager.h"
 #include "Virelo/shortcuts/widgets/ShortcutRecorderView.h"
 #include "Virelo/ui/Badge.h"
@@ -400,7 +401,7 @@ TEST_F(ShortcutSettingsViewTest, ALongNameIsCutAndARefusalMovesNeitherTheTextsNo
     auto* button = recorder->findChild<QPushButton*>("recordButton");
     EXPECT_LE(recorder->mapTo(&pane, QPoint(recorder->width(), 0)).x(), 560) << "the recorder stays inside";
     EXPECT_TRUE(name->text().endsWith(QString::fromUtf8("\u2026"))) << name->text().toStdString();
-    EXPECT_EQ(name->toolTip().toStdString(), longName);
+    EXPECT_EQ(name->toolTip(), settingsText::plainToolTip(QString::fromStdString(longName)));
     const QPoint buttonAt = button->mapToGlobal(QPoint());
     const int gap = shortcut->y() - (name->y() + name->height());
     EXPECT_EQ(gap, 2);
