@@ -527,7 +527,16 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%s: the arrival check saw a window short of its target\n",
                              method.c_str());
             if (!desktop.waitAt(windows, targets)) {
-                std::fprintf(stderr, "%s: the windows did not reach their targets\n", method.c_str());
+                auto now = desktop.frames(windows);
+                int shortOf = 0, elsewhere = 0;
+                for (std::size_t i = 0; i < windows.size(); ++i) {
+                    shortOf += !Desktop::at(now[i], targets[i]);
+                    elsewhere +=
+                        std::abs(now[i].x - targets[i].x) > 1 || std::abs(now[i].y - targets[i].y) > 1;
+                }
+                std::fprintf(stderr,
+                             "%s: %d windows did not reach their targets, %d of them stand elsewhere\n",
+                             method.c_str(), shortOf, elsewhere);
                 failed = true;
             }
         }
