@@ -16,6 +16,8 @@ constexpr int symbolGap = 4;
 } // namespace
 
 Badge::Badge(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    // A badge can hold a setup's name as typed.
+    setTextFormat(Qt::PlainText);
     setFont(style::font(FontRole::caption, QFont::Medium));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     updateLook();

@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QImage>
 #include <gtest/gtest.h>
 
 using namespace virelo;
@@ -47,4 +48,18 @@ TEST(Badge, ATintColoursTheTextUntilCleared) {
     tinted->setTint(style::accent());
     layout->addWidget(tinted);
     virelo::testing::saveSnapshot(row, "Badges");
+}
+
+// Badges carry names the user typed; a label reads markup in text that looks like it.
+TEST(Badge, DrawsItsTextAsItIsNotAsMarkup) {
+    Badge badge("<font color=\"#ff0000\">Desk</font>");
+    badge.resize(badge.sizeHint());
+    const QImage drawn = badge.grab().toImage();
+    int red = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor pixel = drawn.pixelColor(x, y);
+            red += pixel.red() > 200 && pixel.green() < 80 && pixel.blue() < 80;
+        }
+    EXPECT_EQ(red, 0);
 }
