@@ -70,6 +70,8 @@ ShortcutRecorderView::ShortcutRecorderView(Getter combo, Setter setCombo, Valida
 
     messageLabel_->setObjectName(QStringLiteral("validationMessage"));
     messageLabel_->setFont(style::font(FontRole::caption));
+    // A refusal names a layout as the user typed it.
+    messageLabel_->setTextFormat(Qt::PlainText);
     // A refusal naming a long layout wraps rather than widening the pane past its window.
     messageLabel_->setWordWrap(true);
     style::setSecondary(*messageLabel_);

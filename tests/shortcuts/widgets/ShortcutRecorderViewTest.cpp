@@ -191,3 +191,19 @@ TEST_F(ShortcutRecorderViewTest, KeysQtDeliversGetTheSameAnswers) {
                   c.controlMessage ? ShortcutRecorderView::controlRequiredMessage : "");
     }
 }
+
+// A refusal names a layout as the user typed it; a label reads markup in text that looks like it.
+TEST_F(ShortcutRecorderViewTest, ARefusalShowsTheLayoutsNameAsItIs) {
+    refusals = {{40, "Already used by layout \"<font color=\"#ff0000\">Red</font>\"."}};
+    startRecording();
+    type("AC08", Qt::ControlModifier);
+    ASSERT_EQ(shownMessage().toStdString(), refusals[40]);
+    const QImage drawn = messageLine()->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor pixel = drawn.pixelColor(x, y);
+            red += pixel.red() > 200 && pixel.green() < 80 && pixel.blue() < 80;
+        }
+    EXPECT_EQ(red, 0);
+}
