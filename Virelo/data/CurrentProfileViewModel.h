@@ -43,7 +43,7 @@ public:
     // A suggestion or an ambiguous result waits for the user.
     const Published<bool>& requiresConfirmation() const { return requiresConfirmation_; }
 
-    // Reloads the profiles, takes a snapshot and matches it. Every refresh assigns all four
+    // Reloads the profiles, takes a snapshot and matches it. Every refresh assigns all the
     // published fields, so subscribers hear each one, also when nothing changed.
     void refresh();
     // Records the last single suggestion as a learned association, then refreshes; does nothing
