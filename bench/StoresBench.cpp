@@ -143,7 +143,7 @@ void ProfileStore_addLayout(benchmark::State& state) {
     Fixture fixture(layoutCount(state) - 1);
     const SavedLayout layout = makeLayout(fixture.profileID, layoutCount(state) - 1);
     for (auto _ : state) {
-        auto layouts = fixture.profiles.addLayout(layout);
+        const auto& layouts = fixture.profiles.addLayout(layout);
         benchmark::DoNotOptimize(layouts.data());
         state.PauseTiming();
         fixture.profiles.deleteLayout(layout.id);
@@ -156,7 +156,7 @@ void ProfileStore_deleteLayout(benchmark::State& state) {
     Fixture fixture(layoutCount(state));
     const SavedLayout layout = fixture.profiles.loadLayouts()[layoutCount(state) / 2];
     for (auto _ : state) {
-        auto layouts = fixture.profiles.deleteLayout(layout.id);
+        const auto& layouts = fixture.profiles.deleteLayout(layout.id);
         benchmark::DoNotOptimize(layouts.data());
         state.PauseTiming();
         fixture.profiles.addLayout(layout);
@@ -170,7 +170,7 @@ void ProfileStore_renameLayout(benchmark::State& state) {
     const Uuid layoutID = fixture.profiles.loadLayouts()[layoutCount(state) / 2].id;
     int round = 0;
     for (auto _ : state) {
-        auto layouts = fixture.profiles.renameLayout(layoutID, round++ % 2 ? "Renamed" : "Layout");
+        const auto& layouts = fixture.profiles.renameLayout(layoutID, round++ % 2 ? "Renamed" : "Layout");
         benchmark::DoNotOptimize(layouts.data());
     }
 }

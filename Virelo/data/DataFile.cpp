@@ -55,6 +55,25 @@ const Payload& DataFile<Payload>::write(const AppSupportPaths& paths, Payload va
     return *records_;
 }
 
+template <typename Payload>
+const Payload& DataFile<Payload>::change(const AppSupportPaths& paths,
+                                         const std::function<void(Payload&)>& change,
+                                         const std::function<Date()>& now) const {
+    const Payload& current = read();
+    const bool kept = records_ && &current == &*records_;
+    Payload value = kept ? std::move(*records_) : current;
+    records_.reset();
+    try {
+        change(value);
+    } catch (...) {
+        // Unchanged, so still the records of the bytes whose digest is kept.
+        if (kept)
+            records_ = std::move(value);
+        throw;
+    }
+    return write(paths, std::move(value), now());
+}
+
 template <typename Payload> Payload DataFile<Payload>::asRead(Payload written, std::string_view bytes) const {
     if constexpr (std::is_same_v<Payload, std::vector<SavedLayout>>) {
         // Nearly all the data: put right in place, which costs a fraction of decoding it again.

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,12 @@ public:
     const Payload& read() const;
     // As StoreMigration::writeFile. Returns the records as the file now holds them, valid as read's.
     const Payload& write(const AppSupportPaths& paths, Payload value, Date now) const;
+    // A read, `change` applied to the records, and a write stamped `now()` (called after the
+    // change). The kept records are changed in place instead of copied, which at hundreds of
+    // layouts costs as much as encoding them. A `change` that throws must leave the records as
+    // they were; a write that fails leaves none kept, so the next read decodes the file.
+    const Payload& change(const AppSupportPaths& paths, const std::function<void(Payload&)>& change,
+                          const std::function<Date()>& now) const;
 
 private:
     // What identifies a content without keeping it: its size and a 128-bit hash.

@@ -131,10 +131,9 @@ std::vector<MonitorProfile> ProfileStore::confirmAssociation(std::string_view si
     });
 }
 
-std::vector<SavedLayout> ProfileStore::addLayout(const SavedLayout& layout) {
-    std::vector<SavedLayout> layouts = loadLayouts();
-    layouts.push_back(layout);
-    const std::vector<SavedLayout>& written = writeLayouts(std::move(layouts));
+const std::vector<SavedLayout>& ProfileStore::addLayout(const SavedLayout& layout) {
+    const std::vector<SavedLayout>& written = layouts_.change(
+        paths_, [&](std::vector<SavedLayout>& layouts) { layouts.push_back(layout); }, clock_);
 
     std::vector<MonitorProfile> profiles = loadProfiles();
     auto profile = findByID(profiles, layout.profileID);
@@ -147,9 +146,9 @@ std::vector<SavedLayout> ProfileStore::addLayout(const SavedLayout& layout) {
     return written;
 }
 
-std::vector<SavedLayout> ProfileStore::updateLayout(const Uuid& layoutID, SavedLayoutKind kind,
-                                                    std::vector<SavedLayoutEntry> entries,
-                                                    std::optional<std::vector<SavedDisplay>> savedDisplays) {
+const std::vector<SavedLayout>&
+ProfileStore::updateLayout(const Uuid& layoutID, SavedLayoutKind kind, std::vector<SavedLayoutEntry> entries,
+                           std::optional<std::vector<SavedDisplay>> savedDisplays) {
     return changeLayout(layoutID, [&](SavedLayout& layout, Date) {
         layout.kind = kind;
         layout.entries = std::move(entries);
@@ -157,25 +156,26 @@ std::vector<SavedLayout> ProfileStore::updateLayout(const Uuid& layoutID, SavedL
     });
 }
 
-std::vector<SavedLayout> ProfileStore::renameLayout(const Uuid& layoutID, std::string_view name) {
+const std::vector<SavedLayout>& ProfileStore::renameLayout(const Uuid& layoutID, std::string_view name) {
     std::string trimmed = layoutName(name);
     return changeLayout(layoutID, [&](SavedLayout& layout, Date) { layout.name = std::move(trimmed); });
 }
 
-std::vector<SavedLayout> ProfileStore::deleteLayout(const Uuid& layoutID) {
-    std::vector<SavedLayout> layouts = loadLayouts();
-    auto layout = findLayout(layouts, layoutID);
-    const Uuid ownerID = layout->profileID;
-    layouts.erase(layout);
-
-    std::vector<MonitorProfile> profiles = loadProfiles();
-    MonitorProfile& owner = *findProfile(profiles, ownerID);
-    std::erase(owner.layoutIDs, layoutID);
-    if (owner.defaultLayoutID == layoutID)
-        owner.defaultLayoutID.reset();
-    owner.updatedAt = clock_();
-
-    const std::vector<SavedLayout>& written = writeLayouts(std::move(layouts));
+const std::vector<SavedLayout>& ProfileStore::deleteLayout(const Uuid& layoutID) {
+    std::vector<MonitorProfile> profiles;
+    const std::vector<SavedLayout>& written = layouts_.change(
+        paths_,
+        [&](std::vector<SavedLayout>& layouts) {
+            auto layout = findLayout(layouts, layoutID);
+            profiles = loadProfiles();
+            MonitorProfile& owner = *findProfile(profiles, layout->profileID);
+            std::erase(owner.layoutIDs, layoutID);
+            if (owner.defaultLayoutID == layoutID)
+                owner.defaultLayoutID.reset();
+            owner.updatedAt = clock_();
+            layouts.erase(layout);
+        },
+        clock_);
     writeProfiles(std::move(profiles));
     return written;
 }
@@ -196,13 +196,17 @@ std::vector<MonitorProfile> ProfileStore::changeProfile(const Uuid& profileID,
     return writeProfiles(std::move(profiles));
 }
 
-std::vector<SavedLayout> ProfileStore::changeLayout(const Uuid& layoutID, const Change<SavedLayout>& change) {
-    std::vector<SavedLayout> layouts = loadLayouts();
-    SavedLayout& layout = *findLayout(layouts, layoutID);
-    const Date now = clock_();
-    change(layout, now);
-    layout.updatedAt = now;
-    return writeLayouts(std::move(layouts));
+const std::vector<SavedLayout>& ProfileStore::changeLayout(const Uuid& layoutID,
+                                                           const Change<SavedLayout>& change) {
+    return layouts_.change(
+        paths_,
+        [&](std::vector<SavedLayout>& layouts) {
+            SavedLayout& layout = *findLayout(layouts, layoutID);
+            const Date now = clock_();
+            change(layout, now);
+            layout.updatedAt = now;
+        },
+        clock_);
 }
 
 std::optional<Uuid> ProfileStore::resolvedDefaultLayoutID(const MonitorProfile& profile) const {

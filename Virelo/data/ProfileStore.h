@@ -61,18 +61,21 @@ public:
     std::vector<MonitorProfile> confirmAssociation(std::string_view signature, const Uuid& profileID,
                                                    std::string_view explanation);
 
+    // The layout changes below give layouts.json's records as written, in place: the reference stays
+    // valid until the store next reads or writes layouts.json.
+
     // Appends the layout as given (its name untrimmed, its dates kept, its identifier not checked),
     // then lists it in its profile when a profile has its profileID and does not list it yet;
     // profiles.json is written only then.
-    std::vector<SavedLayout> addLayout(const SavedLayout& layout);
+    const std::vector<SavedLayout>& addLayout(const SavedLayout& layout);
     // Replaces kind, entries and saved displays; identifier, profile, name and creation date stay.
-    std::vector<SavedLayout> updateLayout(const Uuid& layoutID, SavedLayoutKind kind,
-                                          std::vector<SavedLayoutEntry> entries,
-                                          std::optional<std::vector<SavedDisplay>> savedDisplays);
-    std::vector<SavedLayout> renameLayout(const Uuid& layoutID, std::string_view name);
+    const std::vector<SavedLayout>& updateLayout(const Uuid& layoutID, SavedLayoutKind kind,
+                                                 std::vector<SavedLayoutEntry> entries,
+                                                 std::optional<std::vector<SavedDisplay>> savedDisplays);
+    const std::vector<SavedLayout>& renameLayout(const Uuid& layoutID, std::string_view name);
     // Fails with profileNotFound (the owner's id), writing nothing, when the owner profile is gone.
     // Otherwise drops the id from the owner's layoutIDs and default, then writes layouts.json first.
-    std::vector<SavedLayout> deleteLayout(const Uuid& layoutID);
+    const std::vector<SavedLayout>& deleteLayout(const Uuid& layoutID);
     // The layout id is not looked up; absent clears the default.
     std::vector<MonitorProfile> setDefaultLayout(const Uuid& profileID, std::optional<Uuid> layoutID);
 
@@ -88,7 +91,7 @@ private:
     // layoutNotFound), applies `change` with the current time, stamps updatedAt, writes the file.
     template <typename Record> using Change = std::function<void(Record&, Date now)>;
     std::vector<MonitorProfile> changeProfile(const Uuid& profileID, const Change<MonitorProfile>& change);
-    std::vector<SavedLayout> changeLayout(const Uuid& layoutID, const Change<SavedLayout>& change);
+    const std::vector<SavedLayout>& changeLayout(const Uuid& layoutID, const Change<SavedLayout>& change);
 
     // The records as the file now holds them (see DataFile::write).
     const std::vector<MonitorProfile>& writeProfiles(std::vector<MonitorProfile> profiles) const;

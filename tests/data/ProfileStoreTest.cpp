@@ -344,6 +344,8 @@ TEST_F(ProfileStoreTest, UnknownIdentifiersFailWithTheIdentifierLookedFor) {
 
     EXPECT_EQ(profilesBytes(), profilesBefore);
     EXPECT_EQ(layoutsBytes(), layoutsBefore);
+    // The store's own records too: a failed change leaves them as the file gives them.
+    EXPECT_EQ(store.loadLayouts(), ProfileStore(paths).loadLayouts());
 }
 
 TEST_F(ProfileStoreTest, RenameProfileStampsOnlyThatProfile) {
@@ -434,6 +436,7 @@ TEST_F(ProfileStoreTest, NonFiniteFrameFailsTheUpdateAndKeepsTheFile) {
     EXPECT_THROW(store.updateLayout(work.id, SavedLayoutKind::generic, entries, std::nullopt),
                  json::EncodingError);
     EXPECT_EQ(layoutsBytes(), before);
+    EXPECT_EQ(store.loadLayouts(), ProfileStore(paths).loadLayouts());
     EXPECT_EQ(TemporaryFolder::listing(paths.rootURL()),
               (std::vector<std::string>{"layouts.json", "profiles.json"}));
 }
@@ -495,6 +498,7 @@ TEST_F(ProfileStoreTest, DeleteLayoutOfAMissingOwnerFailsAndWritesNothing) {
               ProfileStoreError::profileNotFound(orphan.profileID));
     EXPECT_EQ(layoutsBytes(), layoutsBefore);
     EXPECT_EQ(profilesBytes(), profilesBefore);
+    EXPECT_EQ(store.loadLayouts(), ProfileStore(paths).loadLayouts());
     (void)desk;
 }
 
