@@ -54,33 +54,13 @@ LayoutRowView::LayoutRowView(Row row, bool showsProfileBadge, RenameHandler onRe
     idleRow->addWidget(nameLabel_, 1);
     auto* renameButton = button(QStringLiteral("Rename"), "renameButton", idle_);
     idleRow->addWidget(renameButton);
-    auto* deleteButton = button(QStringLiteral("Delete"), "deleteButton", idle_);
-    style::setTint(*deleteButton, style::red());
-    idleRow->addWidget(deleteButton);
+    deleteButton_ = button(QStringLiteral("Delete"), "deleteButton", idle_);
+    style::setTint(*deleteButton_, style::red());
+    idleRow->addWidget(deleteButton_);
     connect(renameButton, &QPushButton::clicked, this, [this] { startRename(); });
-    connect(deleteButton, &QPushButton::clicked, this, [this] { requestDelete(); });
-
-    editor_ = new QWidget(this);
-    auto* editorRow = new QHBoxLayout(editor_);
-    editorRow->setContentsMargins(0, 0, 0, 0);
-    editorRow->setSpacing(8);
-    nameField_ = new QLineEdit(editor_);
-    nameField_->setObjectName(QStringLiteral("layoutNameField"));
-    nameField_->setPlaceholderText(QStringLiteral("Layout name"));
-    editorRow->addWidget(nameField_, 1);
-    saveButton_ = button(QStringLiteral("Save"), "saveButton", editor_);
-    makeProminent(*saveButton_);
-    editorRow->addWidget(saveButton_);
-    auto* cancelButton = button(QStringLiteral("Cancel"), "cancelButton", editor_);
-    editorRow->addWidget(cancelButton);
-    connect(nameField_, &QLineEdit::textEdited, this, [this](const QString& text) { setDraftName(text); });
-    // Return submits even a blank name; the store answers for it.
-    connect(nameField_, &QLineEdit::returnPressed, this, [this] { commitRename(); });
-    connect(saveButton_, &QPushButton::clicked, this, [this] { commitRename(); });
-    connect(cancelButton, &QPushButton::clicked, this, [this] { cancelRename(); });
+    connect(deleteButton_, &QPushButton::clicked, this, [this] { requestDelete(); });
 
     column->addWidget(idle_);
-    column->addWidget(editor_);
 
     badges_ = new QWidget(this);
     badges_->setObjectName(QStringLiteral("layoutBadges"));
@@ -144,7 +124,40 @@ void LayoutRowView::rebuildBadges() {
     }
 }
 
+// Most rows are never renamed: the editor is built on the first rename, in the place and tab
+// position it would have had.
+void LayoutRowView::ensureEditor() {
+    if (editor_)
+        return;
+    editor_ = new QWidget(this);
+    editor_->hide();
+    auto* editorRow = new QHBoxLayout(editor_);
+    editorRow->setContentsMargins(0, 0, 0, 0);
+    editorRow->setSpacing(8);
+    nameField_ = new QLineEdit(editor_);
+    nameField_->setObjectName(QStringLiteral("layoutNameField"));
+    nameField_->setPlaceholderText(QStringLiteral("Layout name"));
+    editorRow->addWidget(nameField_, 1);
+    saveButton_ = button(QStringLiteral("Save"), "saveButton", editor_);
+    makeProminent(*saveButton_);
+    editorRow->addWidget(saveButton_);
+    auto* cancelButton = button(QStringLiteral("Cancel"), "cancelButton", editor_);
+    editorRow->addWidget(cancelButton);
+    connect(nameField_, &QLineEdit::textEdited, this, [this](const QString& text) { setDraftName(text); });
+    // Return submits even a blank name; the store answers for it.
+    connect(nameField_, &QLineEdit::returnPressed, this, [this] { commitRename(); });
+    connect(saveButton_, &QPushButton::clicked, this, [this] { commitRename(); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { cancelRename(); });
+
+    nameField_->setText(draftName_);
+    static_cast<QBoxLayout*>(layout())->insertWidget(1, editor_);
+    QWidget::setTabOrder(deleteButton_, nameField_);
+    QWidget::setTabOrder(nameField_, saveButton_);
+    QWidget::setTabOrder(saveButton_, cancelButton);
+}
+
 void LayoutRowView::startRename() {
+    ensureEditor();
     setDraftName(QString::fromStdString(row_.name));
     setRenaming(true);
     nameField_->setFocus(Qt::OtherFocusReason);
@@ -206,12 +219,14 @@ void LayoutRowView::showEvent(QShowEvent* event) {
 
 void LayoutRowView::setDraftName(const QString& name) {
     draftName_ = name;
-    if (nameField_->text() != name)
+    if (nameField_ && nameField_->text() != name)
         nameField_->setText(name);
     updateEditor();
 }
 
 void LayoutRowView::setRenaming(bool renaming) {
+    if (renaming)
+        ensureEditor();
     if (renaming != isRenaming_)
         FadeOverlay::cover(renaming ? *idle_ : *editor_);
     isRenaming_ = renaming;
@@ -220,6 +235,8 @@ void LayoutRowView::setRenaming(bool renaming) {
 
 void LayoutRowView::updateEditor() {
     idle_->setVisible(!isRenaming_);
+    if (!editor_)
+        return;
     editor_->setVisible(isRenaming_);
     saveButton_->setEnabled(!text::trimmed(draftName_.toStdString()).empty());
 }

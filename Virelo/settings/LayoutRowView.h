@@ -57,6 +57,7 @@ protected:
 private:
     void setDraftName(const QString& name);
     void setRenaming(bool renaming);
+    void ensureEditor();
     void updateEditor();
     void rebuildBadges();
     void confirmationAnswered(bool deleteChosen);
@@ -71,9 +72,10 @@ private:
 
     QWidget* idle_;
     settingsText::ElidedLabel* nameLabel_;
-    QWidget* editor_;
-    QLineEdit* nameField_;
-    QPushButton* saveButton_;
+    QPushButton* deleteButton_;
+    QWidget* editor_ = nullptr;
+    QLineEdit* nameField_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
     QWidget* badges_;
     QMessageBox* confirmation_ = nullptr;
 };

@@ -46,13 +46,20 @@ void Badge::updateLook() {
 }
 
 QSize Badge::sizeHint() const {
-    QSize text = fontMetrics().size(Qt::TextSingleLine, this->text());
+    if (!measured_ || measuredText_ != this->text()) {
+        measuredText_ = this->text();
+        measuredSize_ = fontMetrics().size(Qt::TextSingleLine, measuredText_);
+        measured_ = true;
+    }
+    const QSize text = measuredSize_;
     QMargins margins = contentsMargins();
     return {text.width() + margins.left() + margins.right(),
             text.height() + margins.top() + margins.bottom()};
 }
 
 void Badge::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        measured_ = false;
     // Keeps the secondary colour in step with a palette change of the application.
     if (event->type() == QEvent::ApplicationPaletteChange && !tint_.isValid())
         updateLook();

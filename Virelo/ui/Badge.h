@@ -32,6 +32,11 @@ private:
 
     QString symbolName_;
     QColor tint_;
+    // The text's extent, measured again only when the text or the font changes: flow layouts ask
+    // for it many times per pass.
+    mutable QString measuredText_;
+    mutable QSize measuredSize_;
+    mutable bool measured_ = false;
 };
 
 } // namespace virelo
