@@ -104,6 +104,21 @@ TEST_F(LayoutRowViewTest, RenameThroughTheEditorWithBlankRefusedAndSpacesTrimmed
     EXPECT_EQ(row().draftName(), "  Deep Work ");
 }
 
+// The editor is built on the first rename; it still stands between the name and the badges and
+// Tab goes from the field to its buttons.
+TEST_F(LayoutRowViewTest, TheEditorTakesItsPlaceOnTheFirstRename) {
+    EXPECT_EQ(row().findChild<QLineEdit*>("layoutNameField"), nullptr);
+    click(find<QPushButton>(row(), "renameButton"));
+    auto* save = find<QPushButton>(row(), "saveButton");
+    auto* cancel = find<QPushButton>(row(), "cancelButton");
+    EXPECT_TRUE(field()->isVisible());
+    EXPECT_TRUE(field()->hasFocus());
+    EXPECT_LT(field()->mapTo(&row(), QPoint()).y(),
+              row().findChild<QWidget*>("layoutBadges")->mapTo(&row(), QPoint()).y());
+    EXPECT_EQ(field()->nextInFocusChain(), save);
+    EXPECT_EQ(save->nextInFocusChain(), cancel);
+}
+
 TEST_F(LayoutRowViewTest, TheEditorSurvivesARedrawOfThePane) {
     click(find<QPushButton>(row(), "renameButton"));
     type("Half typed");
