@@ -27,8 +27,6 @@ namespace virelo {
 
 namespace {
 
-const char* const selectorProperty = "vireloAction";
-
 QString qs(const std::string& text) {
     return QString::fromStdString(text);
 }
@@ -56,30 +54,41 @@ void applyTitle(QAction& item, const ItemTitle& title) {
         item.setToolTip(settingsText::plainToolTip(title.toolTip));
 }
 
-QAction* addInfo(QMenu& menu, const ItemTitle& title) {
-    QAction* item = menu.addAction(QString());
+// An item set up in full before the menu holds it: each change to an item the menu holds is an
+// event to the menu, and at hundreds of items those events cost more than the items.
+QAction* newItem(QMenu& menu, const ItemTitle& title) {
+    auto* item = new QAction(&menu);
     applyTitle(*item, title);
-    item->setEnabled(false);
     return item;
 }
 
-QAction* addInfo(QMenu& menu, const QString& text) {
-    return addInfo(menu, ItemTitle{literalMnemonicText(text), {}});
+QAction* addInfo(QMenu& menu, const ItemTitle& title, const char* name = nullptr) {
+    QAction* item = newItem(menu, title);
+    item->setEnabled(false);
+    if (name)
+        item->setObjectName(name);
+    menu.addAction(item);
+    return item;
 }
 
+QAction* addInfo(QMenu& menu, const QString& text, const char* name = nullptr) {
+    return addInfo(menu, ItemTitle{literalMnemonicText(text), {}}, name);
+}
+
+// The selector names the action the item performs; it is the item's object name too.
 QAction* addItem(QMenu& menu, const ItemTitle& title, const char* selector,
-                 QKeySequence keyEquivalent = QKeySequence()) {
-    QAction* item = menu.addAction(QString());
-    applyTitle(*item, title);
+                 const QKeySequence& keyEquivalent = QKeySequence(), const QVariant& data = QVariant()) {
+    QAction* item = newItem(menu, title);
     item->setObjectName(selector);
-    item->setProperty(selectorProperty, QString::fromLatin1(selector));
     item->setShortcut(keyEquivalent);
+    item->setData(data);
+    menu.addAction(item);
     return item;
 }
 
 QAction* addItem(QMenu& menu, const QString& text, const char* selector,
-                 QKeySequence keyEquivalent = QKeySequence()) {
-    return addItem(menu, ItemTitle{text, {}}, selector, std::move(keyEquivalent));
+                 const QKeySequence& keyEquivalent = QKeySequence()) {
+    return addItem(menu, ItemTitle{text, {}}, selector, keyEquivalent);
 }
 
 QMenu* addSubmenu(QMenu& menu, const ItemTitle& title) {
@@ -94,16 +103,28 @@ QMenu* addSubmenu(QMenu& menu, const QString& text) {
     return addSubmenu(menu, ItemTitle{text, {}});
 }
 
-QAction* addLayoutItem(QMenu& menu, const SavedLayout& layout, const ItemTitle& title, const char* selector) {
-    QAction* item = addItem(menu, title, selector);
-    item->setData(QVariant::fromValue(layout));
-    return item;
+// The item carries the layout's identifier, not the layout: at hundreds of layouts, copying each one
+// into its item would cost more than building the items.
+QAction* addLayoutItem(QMenu& menu, const SavedLayout& layout, const ItemTitle& title, const char* selector,
+                       const QKeySequence& keyEquivalent = QKeySequence()) {
+    return addItem(menu, title, selector, keyEquivalent, QVariant::fromValue(layout.id));
 }
 
-std::optional<SavedLayout> representedLayout(const QAction& sender) {
-    if (!sender.data().canConvert<SavedLayout>())
+// The layout an item names, as the store holds it when the item is chosen; none when the item names
+// none, the layout is gone or the file cannot be read.
+std::optional<SavedLayout> representedLayout(const QAction& sender, const ProfileStore& store) {
+    if (!sender.data().canConvert<Uuid>())
         return std::nullopt;
-    return sender.data().value<SavedLayout>();
+    const Uuid layoutID = sender.data().value<Uuid>();
+    try {
+        for (const auto& [profileID, layouts] : store.layoutsByProfile())
+            for (const SavedLayout* layout : layouts)
+                if (layout->id == layoutID)
+                    return *layout;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 // Every profile's layouts from one read of the file: a failed read gives none for any profile, as
@@ -360,9 +381,9 @@ void StatusItemController::buildGrantedItems(QMenu& menu) {
         for (const SavedLayout* layout : layouts) {
             const ItemTitle title =
                 itemTitle(qs(layout->name), defaultLayoutID == layout->id ? QString(" (auto)") : QString());
-            QAction* item = addLayoutItem(menu, *layout, title, "restoreLayout");
-            if (auto shortcut = shortcuts.find(layout->id); shortcut != shortcuts.end())
-                item->setShortcut(keyEquivalent(shortcut->second));
+            const auto shortcut = shortcuts.find(layout->id);
+            addLayoutItem(menu, *layout, title, "restoreLayout",
+                          shortcut != shortcuts.end() ? keyEquivalent(shortcut->second) : QKeySequence());
         }
     }
 
@@ -397,7 +418,7 @@ void StatusItemController::buildTail(QMenu& menu) {
     addItem(menu, QString::fromUtf8("Settings\u2026"), "openSettings",
             QKeySequence(Qt::CTRL | Qt::Key_Comma));
     menu.addSeparator();
-    addInfo(menu, betaLabel(environment_.versionString))->setObjectName("betaLabel");
+    addInfo(menu, betaLabel(environment_.versionString), "betaLabel");
     addItem(menu, "Quit Virelo", "quit", QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
@@ -405,8 +426,9 @@ void StatusItemController::assignTargets(QMenu& menu) {
     for (QAction* item : menu.actions()) {
         if (QMenu* submenu = item->menu())
             assignTargets(*submenu);
-        const QString selector = item->property(selectorProperty).toString();
-        if (selector.isEmpty())
+        // Info items never trigger; only the beta label among them has a name.
+        const QString selector = item->objectName();
+        if (selector.isEmpty() || !item->isEnabled())
             continue;
         QObject::connect(item, &QAction::triggered, item,
                          [this, item, selector] { perform(selector, *item); });
@@ -452,7 +474,7 @@ void StatusItemController::saveCurrentLayout() {
 }
 
 void StatusItemController::quickUpdateLayout(const QAction& sender) {
-    const std::optional<SavedLayout> layout = representedLayout(sender);
+    const std::optional<SavedLayout> layout = representedLayout(sender, profileStore_);
     if (!layout)
         return;
     capturePopoverController_.updateLayout(qs(layout->name), layout->profileID);
@@ -461,7 +483,7 @@ void StatusItemController::quickUpdateLayout(const QAction& sender) {
 
 void StatusItemController::restoreLayout(const QAction& sender) {
     permissionStatusViewModel_.refresh();
-    const std::optional<SavedLayout> layout = representedLayout(sender);
+    const std::optional<SavedLayout> layout = representedLayout(sender, profileStore_);
     if (!layout)
         return;
     const RestoreResult result = restoreService_.restore(*layout);

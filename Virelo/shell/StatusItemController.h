@@ -36,7 +36,8 @@ class ShortcutManager;
 // The tray icon and its menu: the display setup connected now, saving and updating its layouts,
 // restoring layouts of it and of other setups, settings and quit; the permission items instead
 // while Accessibility access is not granted. After each restore the icon shows the outcome for
-// 1.5 seconds. Every layout item carries its SavedLayout as the action's data. Main thread only.
+// 1.5 seconds. Every layout item carries its layout's identifier (a Uuid) as the action's data. Main thread
+// only.
 class StatusItemController {
 public:
     static constexpr double feedbackDuration = 1.5;
@@ -80,7 +81,8 @@ public:
     void buildMenu(QMenu& menu);
     void showRestoreFeedback(const RestoreResult& result);
 
-    // The menu actions, named as the items' object names; each reads its layout from the action.
+    // The menu actions, named as the items' object names; each finds its layout by the identifier the
+    // action carries.
     void openSettings();
     void openAccessibilitySettings();
     void recheckPermission();
@@ -144,4 +146,4 @@ private:
 
 } // namespace virelo
 
-Q_DECLARE_METATYPE(virelo::SavedLayout)
+Q_DECLARE_METATYPE(virelo::Uuid)

@@ -241,7 +241,7 @@ TEST_F(StatusItemControllerTest, ChoosingARestoreItemMovesTheWindowsAndRecordsTh
 
     QAction* item = findItem(*controller->menu(), "Desk (auto)");
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->data().value<SavedLayout>(), desk);
+    EXPECT_EQ(item->data().value<Uuid>(), desk.id);
     item->trigger();
 
     EXPECT_EQ(s.desktop.window(11)->frame, (Rect{40, 60, 900, 700}));
@@ -251,6 +251,33 @@ TEST_F(StatusItemControllerTest, ChoosingARestoreItemMovesTheWindowsAndRecordsTh
     EXPECT_EQ(s.restoreDebugStore.lastAttempt()->date, s.loop.systemNow());
     EXPECT_EQ(picture(controller->statusItem().icon()),
               picture(StatusItemController::trayImage(symbolIcon(u"checkmark.circle.fill"))));
+}
+
+TEST_F(StatusItemControllerTest, AnItemActsOnItsLayoutAsTheStoreHoldsItWhenChosen) {
+    const Uuid current = s.currentProfileID();
+    s.capture.captureLayout("Desk", SavedLayoutKind::appSpecific, current);
+    const SavedLayout reading = s.addLayout(current, "Reading");
+    auto controller = makeController();
+    open(*controller);
+    auto restoreItem = [&](const QString& text) -> QAction* {
+        for (QAction* item : controller->menu()->actions())
+            if (item->text() == text && item->objectName() == "restoreLayout")
+                return item;
+        return nullptr;
+    };
+    QAction* desk = restoreItem("Desk");
+    QAction* gone = restoreItem("Reading");
+    ASSERT_NE(desk, nullptr);
+    ASSERT_NE(gone, nullptr);
+
+    // Changed behind the open menu's back: the item names the layout, not a copy of it.
+    s.profileStore.renameLayout(desk->data().value<Uuid>(), "Desk 2");
+    s.profileStore.deleteLayout(reading.id);
+    gone->trigger();
+    EXPECT_FALSE(s.restoreDebugStore.lastAttempt().has_value());
+    desk->trigger();
+    ASSERT_TRUE(s.restoreDebugStore.lastAttempt().has_value());
+    EXPECT_EQ(s.restoreDebugStore.lastAttempt()->layoutName, "Desk 2");
 }
 
 TEST_F(StatusItemControllerTest, QuickUpdateRecapturesAGenericLayoutAsAppSpecific) {
@@ -397,7 +424,7 @@ TEST_F(StatusItemControllerTest, NamesWithAmpersandsAreShownAsTyped) {
     for (const QAction* item : controller->menu()->actions()) {
         if (item->text() == "Restore Layout")
             restoring = true;
-        else if (restoring && item->data().canConvert<SavedLayout>())
+        else if (restoring && item->data().canConvert<Uuid>())
             restoreItems.push_back(shown(item));
         if (item->menu() && item->text() == "Other Display Setups")
             for (const QAction* setup : item->menu()->actions()) {
@@ -425,7 +452,7 @@ TEST_F(StatusItemControllerTest, LongNamesAreCutInTheMenuWithTheWholeNameInTheTo
 
     const QAction* restore = nullptr;
     for (const QAction* item : controller->menu()->actions())
-        if (item->data().canConvert<SavedLayout>() && item->data().value<SavedLayout>().id == layout.id)
+        if (item->data().canConvert<Uuid>() && item->data().value<Uuid>() == layout.id)
             restore = item;
     ASSERT_NE(restore, nullptr);
     EXPECT_TRUE(restore->text().endsWith(QString::fromUtf8("\u2026 (auto)")))
