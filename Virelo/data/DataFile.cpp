@@ -3,6 +3,8 @@
 #include "Virelo/data/RecordCoding.h"
 #include "Virelo/platform/posix/Files.h"
 
+#include <memory>
+#include <new>
 #include <type_traits>
 #include <xxhash.h>
 
@@ -27,14 +29,27 @@ template <typename Payload> const Payload& DataFile<Payload>::read() const {
     std::optional<files::FileStamp> before = files::stamp(path_);
     if (records_ && settledStamp_ && before == settledStamp_)
         return *records_;
-
     settledStamp_.reset();
-    std::int64_t readStart = files::wallClockNanoseconds();
-    std::string bytes = files::readWhole(path_);
+
     // Trusted later only when nothing touched the file while it was read and it had settled before.
-    std::optional<files::FileStamp> settled;
-    if (before && files::stamp(path_) == before && before->settledBefore(readStart - settleNanoseconds))
-        settled = before;
+    const auto settledSince = [&](std::int64_t readStart) -> std::optional<files::FileStamp> {
+        if (before && files::stamp(path_) == before && before->settledBefore(readStart - settleNanoseconds))
+            return before;
+        return std::nullopt;
+    };
+    if (records_) {
+        // Most reads find the bytes decoded last: hashed as they stream past, they need no buffer of
+        // the file's size, which at megabytes costs more to fill than to hash.
+        const std::int64_t readStart = files::wallClockNanoseconds();
+        if (streamedDigest() == digest_) {
+            settledStamp_ = settledSince(readStart);
+            return *records_;
+        }
+        before = files::stamp(path_);
+    }
+    const std::int64_t readStart = files::wallClockNanoseconds();
+    const std::string bytes = files::readWhole(path_);
+    const std::optional<files::FileStamp> settled = settledSince(readStart);
     const Digest read = digest(bytes);
     if (!records_ || read != digest_) {
         records_.reset();
@@ -89,6 +104,20 @@ template <typename Payload>
 typename DataFile<Payload>::Digest DataFile<Payload>::digest(std::string_view bytes) {
     const XXH128_hash_t hash = XXH3_128bits(bytes.data(), bytes.size());
     return {bytes.size(), hash.low64, hash.high64};
+}
+
+template <typename Payload> typename DataFile<Payload>::Digest DataFile<Payload>::streamedDigest() const {
+    const std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> state(XXH3_createState(), &XXH3_freeState);
+    if (!state)
+        throw std::bad_alloc();
+    XXH3_128bits_reset(state.get());
+    std::size_t size = 0;
+    files::readInPieces(path_, [&](std::string_view piece) {
+        XXH3_128bits_update(state.get(), piece.data(), piece.size());
+        size += piece.size();
+    });
+    const XXH128_hash_t hash = XXH3_128bits_digest(state.get());
+    return {size, hash.low64, hash.high64};
 }
 
 template <typename Payload> Payload DataFile<Payload>::decode(std::string_view bytes) const {

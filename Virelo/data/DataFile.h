@@ -18,8 +18,9 @@ namespace virelo {
 // One data file as a store reads and writes it: whole, in StoreMigration's envelope. Every read
 // goes to the file and gives what it holds at that moment. The records decoded from the bytes
 // last read or written are kept with the size and hash of those bytes, and a read that finds the
-// same bytes again hands them out instead of decoding anew; any other bytes are decoded, whatever
-// their time stamps say. The bytes themselves are not kept, nor the decoder's buffers: at rest a
+// same bytes again (hashed as they stream in, without a buffer of the file's size) hands them out
+// instead of decoding anew; any other bytes are read again and decoded, whatever their time stamps
+// say. The bytes themselves are not kept, nor the decoder's buffers: at rest a
 // data file costs the memory of its records.
 //
 // Records written are kept as a read of the written bytes gives them, not as they were handed in:
@@ -57,6 +58,8 @@ private:
         bool operator==(const Digest&) const = default;
     };
     static Digest digest(std::string_view bytes);
+    // The digest of what the file holds now, read through a small buffer; fails as a read does.
+    Digest streamedDigest() const;
     // The records of a file's bytes; StoreMigrationError when they do not decode.
     Payload decode(std::string_view bytes) const;
     // `written` as a read of `bytes`, its encoding, gives it.

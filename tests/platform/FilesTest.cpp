@@ -6,9 +6,13 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <string>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using namespace virelo;
 using virelo::testing::TemporaryFolder;
@@ -129,6 +133,35 @@ TEST(Files, SpecialFilesAreRefusedWithoutBlockingAndReadsAreBounded) {
     TemporaryFolder::write(folder / "entry", std::string(1000, 'x'));
     EXPECT_EQ(files::readWhole(folder / "entry", 1000).size(), 1000u);
     EXPECT_EQ(readError(folder / "entry", 999), std::errc::file_too_large);
+}
+
+TEST(Files, ReadingInPiecesGivesWhatAWholeReadGivesAndFailsAlike) {
+    TemporaryFolder folder;
+    std::string content;
+    for (int i = 0; content.size() < 200'000; ++i) // several pieces, the last one short
+        content += std::to_string(i) + ',';
+    TemporaryFolder::write(folder / "large", content);
+    TemporaryFolder::write(folder / "empty", "");
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+    auto inPieces = [](const std::filesystem::path& path, std::size_t maxBytes = SIZE_MAX) {
+        std::string joined;
+        std::error_code error;
+        try {
+            files::readInPieces(
+                path, [&](std::string_view piece) { joined += piece; }, maxBytes);
+        } catch (const std::filesystem::filesystem_error& failure) {
+            error = failure.code();
+        }
+        return std::pair(joined, error);
+    };
+    EXPECT_EQ(inPieces(folder / "large"), std::pair(content, std::error_code()));
+    EXPECT_EQ(inPieces(folder / "empty"), std::pair(std::string(), std::error_code()));
+    for (const auto& [name, maxBytes] : std::vector<std::pair<std::string, std::size_t>>{
+             {"absent", SIZE_MAX}, {"", SIZE_MAX}, {"fifo", SIZE_MAX}, {"large", content.size() - 1}}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(inPieces(folder / name, maxBytes).second, readError(folder / name, maxBytes));
+        EXPECT_NE(readError(folder / name, maxBytes), std::error_code());
+    }
 }
 
 TEST(Files, ReplacingThroughALinkReplacesTheFileItNamesAndKeepsTheLink) {

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace virelo::files {
 
@@ -130,11 +131,18 @@ std::error_code notRegularFileError() {
     return std::error_code(1, category);
 }
 
-std::string readWhole(const fs::path& path, std::size_t maxBytes) {
-    // O_NONBLOCK: a FIFO opens at once instead of waiting for a writer, and is then refused.
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0)
+namespace {
+
+// O_NONBLOCK: a FIFO opens at once instead of waiting for a writer, and is then refused.
+int openForReading(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
         fail("cannot open", path, errno);
+    return fd;
+}
+
+// The size the file system gives for an open regular file of at most maxBytes.
+std::size_t regularFileSize(const FileDescriptor& fd, const fs::path& path, std::size_t maxBytes) {
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0)
         fail("cannot read", path, errno);
@@ -144,29 +152,61 @@ std::string readWhole(const fs::path& path, std::size_t maxBytes) {
         failNotRegular("cannot read", path);
     if (static_cast<std::uint64_t>(info.st_size) > maxBytes)
         fail("cannot read", path, EFBIG);
+    return static_cast<std::size_t>(info.st_size);
+}
 
-    std::string content;
-    // The size is a hint: the loop reads to the end whatever it turns out to be. One spare byte
-    // lets the final read see the end without growing the buffer.
-    content.resize(info.st_size > 0 ? static_cast<std::size_t>(info.st_size) + 1 : 4096);
-    std::size_t used = 0;
+// What one read gives, 0 at the end; `used` is what was read before, checked against maxBytes.
+std::size_t readSome(const FileDescriptor& fd, char* into, std::size_t room, std::size_t used,
+                     std::size_t maxBytes, const fs::path& path) {
     for (;;) {
-        if (used == content.size())
-            content.resize(content.size() * 2);
-        ssize_t got = ::read(fd.get(), content.data() + used, content.size() - used);
+        const ssize_t got = ::read(fd.get(), into, room);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
             fail("cannot read", path, errno);
         }
+        if (used + static_cast<std::size_t>(got) > maxBytes) // grew while it was read
+            fail("cannot read", path, EFBIG);
+        return static_cast<std::size_t>(got);
+    }
+}
+
+} // namespace
+
+std::string readWhole(const fs::path& path, std::size_t maxBytes) {
+    FileDescriptor fd(openForReading(path));
+    const std::size_t size = regularFileSize(fd, path, maxBytes);
+    std::string content;
+    // The size is a hint: the loop reads to the end whatever it turns out to be. One spare byte
+    // lets the final read see the end without growing the buffer.
+    content.resize(size > 0 ? size + 1 : 4096);
+    std::size_t used = 0;
+    for (;;) {
+        if (used == content.size())
+            content.resize(content.size() * 2);
+        const std::size_t got =
+            readSome(fd, content.data() + used, content.size() - used, used, maxBytes, path);
         if (got == 0)
             break;
-        used += static_cast<std::size_t>(got);
-        if (used > maxBytes) // grew while it was read
-            fail("cannot read", path, EFBIG);
+        used += got;
     }
     content.resize(used);
     return content;
+}
+
+void readInPieces(const fs::path& path, const std::function<void(std::string_view)>& consume,
+                  std::size_t maxBytes) {
+    FileDescriptor fd(openForReading(path));
+    regularFileSize(fd, path, maxBytes);
+    std::vector<char> buffer(64 * 1024);
+    std::size_t used = 0;
+    for (;;) {
+        const std::size_t got = readSome(fd, buffer.data(), buffer.size(), used, maxBytes, path);
+        if (got == 0)
+            return;
+        used += got;
+        consume(std::string_view(buffer.data(), got));
+    }
 }
 
 void replaceAtomically(const fs::path& requested, std::string_view bytes) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -23,6 +24,11 @@ std::error_code notRegularFileError();
 // without waiting for a writer), and a file longer than maxBytes with EFBIG.
 std::string readWhole(const std::filesystem::path& path,
                       std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
+
+// The same content as readWhole, failing the same ways, handed to `consume` in pieces in file order
+// through a small buffer: for a caller that looks at the bytes once and keeps none of them.
+void readInPieces(const std::filesystem::path& path, const std::function<void(std::string_view)>& consume,
+                  std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
 
 // Replaces the file so that a reader, or the file after a crash or power loss, shows either the old
 // content or the new one, never a mix: the bytes go to a new temporary file in the same folder,
