@@ -2,7 +2,9 @@
 // [LAYOUTS]` layouts (200 unless given) of 15 entries in all, one setup matching the connected
 // displays. One iteration is what happens between the
 // menu's aboutToShow and its last item: the access recheck, the setup refresh and the rebuild, with
-// every store read from disk, as the program does it.
+// every store read from disk, as the program does it. BM_OpenMenu opens it over files written just
+// before, as right after a save; BM_OpenMenuFilesAtRest over files saved earlier, which the stores
+// trust by their stamps.
 #include "Virelo/data/StoreMigration.h"
 #include "Virelo/foundation/ManualEventLoop.h"
 #include "Virelo/platform/sim/SimulatedDesktop.h"
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 using namespace virelo;
 
@@ -44,8 +47,10 @@ struct MenuFixture {
     std::unique_ptr<AppDelegate> delegate;
 };
 
-void BM_OpenMenu(benchmark::State& state) {
+void openMenuLoop(benchmark::State& state, bool atRest) {
     MenuFixture fixture(static_cast<int>(state.range(0)));
+    if (atRest)
+        std::this_thread::sleep_for(std::chrono::milliseconds(3100));
     StatusItemController& tray = *fixture.delegate->statusItemController();
     for (auto _ : state) {
         emit tray.menu()->aboutToShow();
@@ -54,8 +59,19 @@ void BM_OpenMenu(benchmark::State& state) {
     state.counters["items"] = static_cast<double>(tray.menu()->actions().size());
 }
 
+void BM_OpenMenu(benchmark::State& state) {
+    openMenuLoop(state, false);
+}
+
+void BM_OpenMenuFilesAtRest(benchmark::State& state) {
+    openMenuLoop(state, true);
+}
+
 } // namespace
 
 void virelo::bench::registerBenchmarks(int layoutCount) {
     benchmark::RegisterBenchmark("BM_OpenMenu", BM_OpenMenu)->Arg(layoutCount)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_OpenMenuFilesAtRest", BM_OpenMenuFilesAtRest)
+        ->Arg(layoutCount)
+        ->Unit(benchmark::kMillisecond);
 }
