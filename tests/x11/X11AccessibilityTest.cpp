@@ -4,6 +4,7 @@
 #include "Virelo/platform/x11/X11Connection.h"
 #include "support/TestDesktop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -292,6 +293,35 @@ TEST_F(X11AccessibilityTest, AWindowDestroyedAfterListingIsAnInvalidElementAndTh
     EXPECT_EQ(ax->setAttributeValue(next, axattr::size, AXSize{target.width, target.height}),
               AXError::success);
     EXPECT_TRUE(waitUntil(loop, [&] { return within(script->outerFrame(survivor), target, 1); }));
+}
+
+TEST_F(X11AccessibilityTest, AnApplicationsWindowListFollowsItsWindowsAlsoWithinOneTask) {
+    xcb_window_t first = ownWindow(100, 100);
+    auto list = [&] {
+        return windowIds(ax->copyAttributeValue(ax->applicationElement(::getpid()), axattr::windows));
+    };
+    ASSERT_EQ(list(), (std::vector<std::int64_t>{first}));
+
+    // From here on the loop does not turn: the window manager is waited for through the script.
+    xcb_window_t second = script->createWindow(500, 100, 300, 200, [&](xcb_window_t w) {
+        std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
+        script->setProperty(w, "_NET_WM_PID", XCB_ATOM_CARDINAL, 32, &pid, 1);
+    });
+    created.push_back(second);
+    auto managed = [&] {
+        auto clients = script->clientList();
+        return std::find(clients.begin(), clients.end(), second) != clients.end();
+    };
+    for (int i = 0; i < 500 && !managed(); ++i)
+        ::usleep(10000);
+    ASSERT_TRUE(managed());
+    auto both = list();
+    EXPECT_EQ(both.size(), 2u);
+    EXPECT_NE(std::find(both.begin(), both.end(), second), both.end());
+
+    script->destroyWindow(first);
+    created.erase(std::find(created.begin(), created.end(), first));
+    EXPECT_EQ(list(), (std::vector<std::int64_t>{second}));
 }
 
 TEST_F(X11AccessibilityTest, FocusFollowsTheActiveWindow) {

@@ -131,6 +131,7 @@ std::optional<std::uint32_t> X11Accessibility::activeWindow() const {
 AXCopyResult X11Accessibility::copyAttributeValue(const AXElement& element, std::string_view attribute) {
     if (!connection_.isAlive())
         return {AXError::apiDisabled, std::nullopt};
+    X11ClientWindows::Call call(clientWindows_);
     AXCopyResult result{AXError::illegalArgument, std::nullopt};
     switch (element.kind) {
     case AXElement::Kind::systemWide:
@@ -232,6 +233,7 @@ AXError X11Accessibility::setAttributeValue(const AXElement& element, std::strin
     if (!connection_.isAlive()) {
         result = AXError::apiDisabled;
     } else if (element.kind == AXElement::Kind::window && (isPosition || isSize)) {
+        X11ClientWindows::Call call(clientWindows_);
         auto point = isPosition ? value.point() : std::nullopt;
         auto size = isSize ? value.size() : std::nullopt;
         if (isPosition && (!point || !carriable(point->x) || !carriable(point->y)))
@@ -258,6 +260,7 @@ AXFrameResult X11Accessibility::setFrame(const AXElement& element, AXPoint posit
                          sizeFits ? AXError::success : AXError::illegalArgument};
     if (!positionFits && !sizeFits)
         return result;
+    X11ClientWindows::Call call(clientWindows_);
     // What the restore read stays known until its moves are confirmed; the events keep it true.
     clientWindows_.holdBurst();
     auto window = movableWindow(element);

@@ -15,13 +15,12 @@ namespace {
 
 struct Requests {
     xcb_get_window_attributes_cookie_t attributes;
-    PropertyRequest pid, wmClass, types, states, desktop, transient;
+    PropertyRequest pid, wmClass, types, states, transient;
     PropertyRequest netName, wmName;
     PropertyRequest gtkId, kdeFile;
     PropertyRequest extents, margins, normalHints;
     xcb_get_geometry_cookie_t geometry{};
     xcb_translate_coordinates_cookie_t position{};
-    std::optional<xcb_res_query_client_ids_cookie_t> client;
 };
 
 Requests send(const X11Connection& x, xcb_window_t w, ClientWindowFields fields) {
@@ -31,7 +30,6 @@ Requests send(const X11Connection& x, xcb_window_t w, ClientWindowFields fields)
     r.wmClass = PropertyRequest(x, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 1024);
     r.types = PropertyRequest(x, w, x.atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 64);
     r.states = PropertyRequest(x, w, x.atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 64);
-    r.desktop = PropertyRequest(x, w, x.atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 1);
     r.transient = PropertyRequest(x, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
     if (fields.title) {
         // No more than the title keeps, and a character's worth beyond, so that a sequence cut by the
@@ -50,11 +48,6 @@ Requests send(const X11Connection& x, xcb_window_t w, ClientWindowFields fields)
     if (fields.geometry) {
         r.geometry = xcb_get_geometry(x.get(), w);
         r.position = xcb_translate_coordinates(x.get(), w, x.root(), 0, 0);
-    }
-    // Asked alongside, so that a window without _NET_WM_PID costs no round trip of its own.
-    if (x.knowsClientPids()) {
-        xcb_res_client_id_spec_t spec{w, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-        r.client = xcb_res_query_client_ids(x.get(), 1, &spec);
     }
     return r;
 }
@@ -99,10 +92,6 @@ ClientWindow receive(const X11Connection& x, xcb_window_t w, Requests& r, Client
     window.viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     if (auto pid = r.pid.get().cardinals(); !pid.empty() && pid[0] > 0 && pid[0] <= 0x7FFFFFFF)
         window.pid = static_cast<std::int32_t>(pid[0]);
-    if (r.client && !window.pid && window.exists)
-        window.pid = clientPid(x, *r.client);
-    else if (r.client)
-        xcb_discard_reply(x.get(), r.client->sequence);
     std::string wmClass = r.wmClass.get().text();
     auto nul = wmClass.find('\0');
     window.wmClassInstance = latin1ToUtf8(wmClass.substr(0, nul));
@@ -110,8 +99,6 @@ ClientWindow receive(const X11Connection& x, xcb_window_t w, Requests& r, Client
         window.wmClass = latin1ToUtf8(withoutTrailingNuls(wmClass.substr(nul + 1)));
     window.types = atomsOf(r.types.get());
     window.states = atomsOf(r.states.get());
-    if (auto desktop = r.desktop.get().cardinals(); !desktop.empty())
-        window.desktop = desktop[0];
     window.transient = !r.transient.get().cardinals().empty();
     if (fields.title) {
         auto netName = r.netName.get();
@@ -172,7 +159,6 @@ void internWindowAtoms(const X11Connection& x) {
                    "UTF8_STRING",
                    "_NET_WM_WINDOW_TYPE",
                    "_NET_WM_STATE",
-                   "_NET_WM_DESKTOP",
                    "_NET_FRAME_EXTENTS",
                    "_GTK_FRAME_EXTENTS",
                    "WM_NORMAL_HINTS",
@@ -212,6 +198,13 @@ struct X11ClientWindows::State {
     std::map<xcb_atom_t, PropertyValue> root;
     std::set<xcb_window_t> destroyed;
     std::set<xcb_window_t> selected; // windows whose events we hear; kept across bursts
+    // The known windows of each process front to back, while no window or the order changes.
+    std::map<std::int32_t, std::vector<xcb_window_t>> owners;
+    std::uint64_t windowChanges = 0;
+    std::optional<std::uint64_t> ownersAt; // windowChanges when owners was made
+    std::vector<xcb_window_t> unkept;      // the order last read where none is kept
+    int calls = 0;                         // Call scopes open
+    bool pumpedInCall = false;
     bool rootSelected = false;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     Subscription events;
@@ -227,6 +220,7 @@ struct X11ClientWindows::State {
         switch (part) {
         case Part::everything:
             windows.erase(found);
+            ++windowChanges;
             break;
         case Part::title:
             found->second.fields.title = false;
@@ -257,6 +251,7 @@ struct X11ClientWindows::State {
         ++generation;
         windows.clear();
         ids.reset();
+        ++windowChanges;
         root.clear();
         destroyed.clear();
     }
@@ -276,6 +271,7 @@ X11ClientWindows::X11ClientWindows(X11Connection& connection)
             state->windows.erase(w);
             state->selected.erase(w);
             state->destroyed.insert(w);
+            ++state->windowChanges;
             if (state->ids)
                 std::erase(*state->ids, w);
             break;
@@ -294,7 +290,6 @@ X11ClientWindows::X11ClientWindows(X11Connection& connection)
                          atom != XCB_ATOM_WM_NORMAL_HINTS && atom != connection.atom("_NET_WM_PID") &&
                          atom != connection.atom("_NET_WM_WINDOW_TYPE") &&
                          atom != connection.atom("_NET_WM_STATE") &&
-                         atom != connection.atom("_NET_WM_DESKTOP") &&
                          atom != connection.atom("_NET_FRAME_EXTENTS") &&
                          atom != connection.atom("_GTK_FRAME_EXTENTS"))
                     break; // nothing we keep
@@ -304,8 +299,10 @@ X11ClientWindows::X11ClientWindows(X11Connection& connection)
             state->root.erase(property.atom);
             if (property.atom == connection.atom("_NET_CLIENT_LIST_STACKING") ||
                 property.atom == connection.atom("_NET_CLIENT_LIST") ||
-                property.atom == connection.atom("_NET_SUPPORTING_WM_CHECK"))
+                property.atom == connection.atom("_NET_SUPPORTING_WM_CHECK")) {
                 state->ids.reset();
+                ++state->windowChanges;
+            }
             break;
         }
         case XCB_CONFIGURE_NOTIFY: {
@@ -346,8 +343,11 @@ void X11ClientWindows::begin() {
         state_->rootSelected = true;
         connection_.selectRootEvents(XCB_EVENT_MASK_PROPERTY_CHANGE);
     }
-    // What has arrived so far keeps the burst true.
-    x.pumpEvents();
+    // What has arrived so far keeps the burst true; a call of several reads asks once.
+    if (!state_->calls || !state_->pumpedInCall) {
+        x.pumpEvents();
+        state_->pumpedInCall = state_->calls > 0;
+    }
     auto now = std::chrono::steady_clock::now();
     if (state_->burst && !state_->held && now - state_->burstStart > std::chrono::milliseconds(100))
         state_->clear();
@@ -359,6 +359,15 @@ void X11ClientWindows::begin() {
         if (*alive && state->generation == generation)
             state->clear();
     });
+}
+
+X11ClientWindows::Call::Call(X11ClientWindows& windows) : state_(windows.state_.get()) {
+    ++state_->calls;
+}
+
+X11ClientWindows::Call::~Call() {
+    if (--state_->calls == 0)
+        state_->pumpedInCall = false;
 }
 
 void X11ClientWindows::holdBurst() {
@@ -375,6 +384,7 @@ std::uint64_t X11ClientWindows::currentBurst() {
 
 void X11ClientWindows::forget(xcb_window_t window) {
     state_->windows.erase(window);
+    ++state_->windowChanges;
 }
 
 void X11ClientWindows::forgetGeometry(xcb_window_t window) {
@@ -396,9 +406,15 @@ PropertyValue X11ClientWindows::rootProperty(std::string_view name) {
 }
 
 std::vector<xcb_window_t> X11ClientWindows::ids() {
+    return order();
+}
+
+const std::vector<xcb_window_t>& X11ClientWindows::order() {
     const X11Connection& x = connection_;
-    if (!x.isAlive())
-        return {};
+    if (!x.isAlive()) {
+        state_->unkept.clear();
+        return state_->unkept;
+    }
     begin();
     if (state_->ids)
         return *state_->ids;
@@ -433,10 +449,14 @@ std::vector<xcb_window_t> X11ClientWindows::ids() {
     // Stacking orders run bottom to top.
     std::reverse(ids.begin(), ids.end());
     std::vector<xcb_window_t> result(ids.begin(), ids.end());
+    ++state_->windowChanges;
     // Without a window manager no root property tells of new windows, so nothing is kept.
-    if (hasManager)
-        state_->ids = result;
-    return result;
+    if (!hasManager) {
+        state_->unkept = std::move(result);
+        return state_->unkept;
+    }
+    state_->ids = std::move(result);
+    return *state_->ids;
 }
 
 std::vector<ClientWindow> X11ClientWindows::read(const std::vector<xcb_window_t>& windows,
@@ -453,14 +473,28 @@ std::vector<ClientWindow> X11ClientWindows::read(const std::vector<xcb_window_t>
         requests.push_back(send(x, w, fields));
     std::vector<ClientWindow> result;
     result.reserve(windows.size());
-    for (std::size_t i = 0; i < windows.size(); ++i) {
+    for (std::size_t i = 0; i < windows.size(); ++i)
         result.push_back(receive(x, windows[i], requests[i], fields));
-        const ClientWindow& window = result.back();
+    // Most windows name their process; only the others ask the server whose client made them, all
+    // in one more batch.
+    if (x.knowsClientPids()) {
+        std::vector<std::pair<std::size_t, xcb_res_query_client_ids_cookie_t>> clients;
+        for (std::size_t i = 0; i < result.size(); ++i)
+            if (result[i].exists && !result[i].pid) {
+                xcb_res_client_id_spec_t spec{result[i].id, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+                clients.emplace_back(i, xcb_res_query_client_ids(x.get(), 1, &spec));
+            }
+        for (auto& [i, cookie] : clients)
+            result[i].pid = clientPid(x, cookie);
+    }
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const ClientWindow& window = result[i];
         if (!window.exists) {
             state_->selected.erase(window.id);
             state_->destroyed.insert(window.id);
         } else if (!state_->destroyed.count(window.id)) {
             state_->windows[window.id] = {window, fields, requests[i].attributes.sequence};
+            ++state_->windowChanges;
         }
     }
     x.scheduleDispatch();
@@ -509,31 +543,49 @@ std::vector<ClientWindow> X11ClientWindows::these(const std::vector<xcb_window_t
 }
 
 std::vector<ClientWindow> X11ClientWindows::all(ClientWindowFields fields) {
-    auto windows = these(ids(), fields);
+    Call call(*this);
+    // A copy: the events read with the replies may change the order.
+    std::vector<xcb_window_t> ids = order();
+    auto windows = these(ids, fields);
     std::erase_if(windows, [](const ClientWindow& window) { return !window.exists; });
     return windows;
 }
 
 std::vector<xcb_window_t> X11ClientWindows::ownedBy(std::int32_t pid, bool frontmostOnly,
                                                     ClientWindowFields fields) {
-    auto order = ids();
-    // Who owns a window is known of every window read at all; the others are read for it first,
-    // all in one batch with what the caller wants, which the next caller most likely wants too.
-    std::vector<xcb_window_t> unknown;
-    for (auto w : order)
-        if (!state_->destroyed.count(w) && !state_->windows.count(w))
-            unknown.push_back(w);
-    if (!unknown.empty())
-        read(unknown, fields);
-    std::vector<xcb_window_t> owned;
-    for (auto w : order)
-        if (auto found = state_->windows.find(w);
-            found != state_->windows.end() && found->second.window.pid == pid) {
-            owned.push_back(w);
-            if (frontmostOnly)
-                break;
+    // Read anew when it changed, which also drops the owners.
+    order();
+    if (state_->ownersAt != state_->windowChanges) {
+        // Who owns a window is known of every window read at all; the others are read for it first,
+        // all in one batch with what the caller wants, which the next caller most likely wants too.
+        std::vector<xcb_window_t> unknown;
+        for (auto w : order())
+            if (!state_->destroyed.count(w) && !state_->windows.count(w))
+                unknown.push_back(w);
+        if (!unknown.empty())
+            read(unknown, fields);
+        // The events read with the replies may have changed the order.
+        const auto& order = this->order();
+        // Sorted by owner once, for every process asked about until a window or the order changes.
+        std::map<std::int32_t, std::vector<xcb_window_t>> owners;
+        bool complete = true;
+        for (auto w : order) {
+            if (auto found = state_->windows.find(w); found != state_->windows.end()) {
+                if (found->second.window.pid)
+                    owners[*found->second.window.pid].push_back(w);
+            } else if (!state_->destroyed.count(w)) {
+                complete = false; // changed as it was read: read again next time
+            }
         }
-    return owned;
+        state_->owners = std::move(owners);
+        state_->ownersAt = complete ? std::optional(state_->windowChanges) : std::nullopt;
+    }
+    auto found = state_->owners.find(pid);
+    if (found == state_->owners.end())
+        return {};
+    if (frontmostOnly)
+        return {found->second.front()};
+    return found->second;
 }
 
 std::optional<ClientWindow> X11ClientWindows::frontmostOfProcess(std::int32_t pid,

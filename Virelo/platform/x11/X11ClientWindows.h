@@ -29,7 +29,6 @@ struct ClientWindow {
     std::string wmClassInstance, wmClass; // the two halves of WM_CLASS
     std::optional<std::string> gtkApplicationId, kdeDesktopFile;
     std::vector<xcb_atom_t> types, states;
-    std::optional<std::uint32_t> desktop;   // _NET_WM_DESKTOP; 0xFFFFFFFF on all desktops
     bool transient = false;                 // WM_TRANSIENT_FOR is set
     Rect client;                            // the client area in root coordinates (geometry field)
     FrameExtents extents;                   // always read
@@ -68,6 +67,8 @@ struct ClientWindowFields {
 // One for each connection, owned beside it by whoever owns the connection and handed to every
 // reader; connection must outlive it.
 class X11ClientWindows {
+    struct State;
+
 public:
     explicit X11ClientWindows(X11Connection& connection);
     ~X11ClientWindows();
@@ -88,6 +89,19 @@ public:
     std::vector<ClientWindow> ofProcess(std::int32_t pid, ClientWindowFields fields);
     // The frontmost client window of one process, without copying the others; absent when it has none.
     std::optional<ClientWindow> frontmostOfProcess(std::int32_t pid, ClientWindowFields fields);
+    // One call of the layer that reads several times: what has arrived on the socket is read at its
+    // first read only, where a read each would cost more than the reads themselves. Calls nest.
+    class Call {
+    public:
+        explicit Call(X11ClientWindows& windows);
+        ~Call();
+        Call(const Call&) = delete;
+        Call& operator=(const Call&) = delete;
+
+    private:
+        State* state_;
+    };
+
     // Keeps the current burst past its 100 ms, until the event loop next runs: for a run of calls
     // that belong together (a restore) and must not pay a round trip per window once it is long.
     void holdBurst();
@@ -101,9 +115,11 @@ public:
     void forgetGeometry(xcb_window_t window);
 
 private:
-    struct State;
     void begin();
     std::vector<ClientWindow> read(const std::vector<xcb_window_t>& windows, ClientWindowFields fields);
+    // What ids() answers, without a copy; valid until an event changes the order, which the reads
+    // of a batch may bring.
+    const std::vector<xcb_window_t>& order();
     // The known client windows of the process, front to back.
     std::vector<xcb_window_t> ownedBy(std::int32_t pid, bool frontmostOnly, ClientWindowFields fields);
 

@@ -9,6 +9,7 @@ std::vector<WindowDescription> X11WindowServer::onScreenWindows() const {
     const X11Connection& x = connection_;
     if (!x.isAlive())
         return {};
+    X11ClientWindows::Call call(clientWindows_);
     // A restore goes on to read these windows one by one: what is read here serves it to the end.
     clientWindows_.holdBurst();
     auto windows = clientWindows_.all({.title = true, .geometry = true, .applicationIds = true});

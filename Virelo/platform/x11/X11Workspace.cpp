@@ -12,6 +12,7 @@ std::optional<RunningApplication> X11Workspace::runningApplication(std::int32_t 
         return self_;
     if (!connection_.isAlive())
         return std::nullopt;
+    X11ClientWindows::Call call(clientWindows_);
     // The identity comes from the application's frontmost window.
     auto window = clientWindows_.frontmostOfProcess(processIdentifier, {.applicationIds = true});
     if (!window)
@@ -40,6 +41,7 @@ std::optional<RunningApplication> X11Workspace::applicationShowing(std::int32_t 
     if (processIdentifier == self_.processIdentifier || !connection_.isAlive() || windowNumber <= 0 ||
         windowNumber > 0xFFFFFFFF)
         return runningApplication(processIdentifier);
+    X11ClientWindows::Call call(clientWindows_);
     auto window = clientWindows_.one(static_cast<xcb_window_t>(windowNumber), {.applicationIds = true});
     if (!window.exists || window.pid != processIdentifier)
         return runningApplication(processIdentifier);
