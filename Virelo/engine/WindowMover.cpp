@@ -84,12 +84,13 @@ std::vector<AXWindowCandidate> WindowMover::readCandidates(const AXValue::List& 
         if (!element)
             continue;
         AXWindowCandidate candidate{*element};
-        if (auto position = reader.position(*element))
-            if (auto size = reader.size(*element))
-                candidate.frame = Rect{position->x, position->y, size->width, size->height};
-        candidate.title = reader.text(*element, axattr::title).value_or(std::string());
-        candidate.role = reader.text(*element, axattr::role);
-        candidate.subrole = reader.text(*element, axattr::subrole);
+        auto description = reader.describe(*element);
+        if (description.position && description.size)
+            candidate.frame = Rect{description.position->x, description.position->y, description.size->width,
+                                   description.size->height};
+        candidate.title = std::move(description.title).value_or(std::string());
+        candidate.role = std::move(description.role);
+        candidate.subrole = std::move(description.subrole);
         candidates.push_back(std::move(candidate));
     }
     return candidates;

@@ -37,19 +37,15 @@ double score(const Rect& a, const Rect& b) {
 
 using Indices = std::vector<std::size_t>;
 
-// Everything the rules compare, each candidate's texts folded once, and only when a rule gets to
-// them: the frame rule decides most moves, and folding a thousand titles per move is what made a
-// restore of many windows of one application slow.
+// Everything the rules compare, each text folded once, and only when a rule gets to it: the frame
+// rule decides most moves, and folding a thousand titles per move is what made a restore of many
+// windows of one application slow.
 class Selection {
 public:
     Selection(const std::vector<AXWindowCandidate>& candidates, const SavedLayoutEntry& entry,
               const WindowInfo& window, double tolerance)
-        : candidates_(candidates), entry_(entry), live_(window.frame), tolerance_(tolerance),
-          savedTitle_(entry.windowTitle ? text::comparisonKey(text::cutTitle(*entry.windowTitle))
-                                        : std::string()),
-          liveTitle_(text::comparisonKey(window.title)), savedRole_(fold(entry.windowRole)),
-          savedSubrole_(fold(entry.windowSubrole)),
-          lookupTitle_(savedTitle_.empty() ? liveTitle_ : savedTitle_), metadata_(candidates.size()) {}
+        : candidates_(candidates), entry_(entry), window_(window), live_(window.frame), tolerance_(tolerance),
+          metadata_(candidates.size()) {}
 
     Indices all() const {
         Indices out(candidates_.size());
@@ -65,20 +61,23 @@ public:
         });
     }
 
-    bool hasLookupTitle() const { return !lookupTitle_.empty(); }
+    bool hasLookupTitle() const { return !lookupTitle().empty(); }
 
     Indices titleMatches(const Indices& list) const {
-        if (lookupTitle_.empty())
+        const std::string& title = lookupTitle();
+        if (title.empty())
             return {};
-        return filtered(list, [&](std::size_t i) { return metadata(i).title == lookupTitle_; });
+        return filtered(list, [&](std::size_t i) { return metadata(i).title == title; });
     }
 
     Indices roleFilter(const Indices& list) const {
-        if (savedRole_.empty() && savedSubrole_.empty())
+        const std::string& role = savedRole();
+        const std::string& subrole = savedSubrole();
+        if (role.empty() && subrole.empty())
             return list;
         return filtered(list, [&](std::size_t i) {
-            return (savedRole_.empty() || metadata(i).role == savedRole_) &&
-                   (savedSubrole_.empty() || metadata(i).subrole == savedSubrole_);
+            return (role.empty() || metadata(i).role == role) &&
+                   (subrole.empty() || metadata(i).subrole == subrole);
         });
     }
 
@@ -100,7 +99,7 @@ public:
     bool sharedDescriptionTest(const Indices& group) const {
         if (group.size() < 2)
             return false;
-        if (!savedTitle_.empty() || !liveTitle_.empty() || !savedRole_.empty() || !savedSubrole_.empty())
+        if (!savedTitle().empty() || !liveTitle().empty() || !savedRole().empty() || !savedSubrole().empty())
             return false;
         std::set<CandidateMetadata> descriptions;
         for (std::size_t i : group)
@@ -133,6 +132,28 @@ public:
     std::size_t count() const { return candidates_.size(); }
 
 private:
+    static const std::string& once(std::optional<std::string>& known, auto fold) {
+        if (!known)
+            known = fold();
+        return *known;
+    }
+    const std::string& savedTitle() const {
+        return once(savedTitle_, [&] {
+            return entry_.windowTitle ? text::comparisonKey(text::cutTitle(*entry_.windowTitle))
+                                      : std::string();
+        });
+    }
+    const std::string& liveTitle() const {
+        return once(liveTitle_, [&] { return text::comparisonKey(window_.title); });
+    }
+    const std::string& savedRole() const {
+        return once(savedRole_, [&] { return fold(entry_.windowRole); });
+    }
+    const std::string& savedSubrole() const {
+        return once(savedSubrole_, [&] { return fold(entry_.windowSubrole); });
+    }
+    const std::string& lookupTitle() const { return savedTitle().empty() ? liveTitle() : savedTitle(); }
+
     const CandidateMetadata& metadata(std::size_t i) const {
         auto& known = metadata_[i];
         if (!known) {
@@ -151,13 +172,10 @@ private:
 
     const std::vector<AXWindowCandidate>& candidates_;
     const SavedLayoutEntry& entry_;
+    const WindowInfo& window_;
     Rect live_;
     double tolerance_;
-    std::string savedTitle_;
-    std::string liveTitle_;
-    std::string savedRole_;
-    std::string savedSubrole_;
-    std::string lookupTitle_;
+    mutable std::optional<std::string> savedTitle_, liveTitle_, savedRole_, savedSubrole_;
     mutable std::vector<std::optional<CandidateMetadata>> metadata_;
 };
 

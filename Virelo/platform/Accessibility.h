@@ -208,6 +208,16 @@ public:
     virtual AXElement applicationElement(std::int32_t pid) = 0;
 
     virtual AXCopyResult copyAttributeValue(const AXElement& element, std::string_view attribute) = 0;
+    // Several attributes of one element, answered in the order asked, as copyAttributeValue answers
+    // each; the default reads them one by one.
+    virtual std::vector<AXCopyResult> copyAttributeValues(const AXElement& element,
+                                                          const std::vector<std::string_view>& attributes) {
+        std::vector<AXCopyResult> results;
+        results.reserve(attributes.size());
+        for (std::string_view attribute : attributes)
+            results.push_back(copyAttributeValue(element, attribute));
+        return results;
+    }
     virtual AXError setAttributeValue(const AXElement& element, std::string_view attribute,
                                       const AXValue& value) = 0;
 

@@ -150,6 +150,13 @@ AXCopyResult X11Accessibility::copyAttributeValue(const AXElement& element, std:
     return result;
 }
 
+std::vector<AXCopyResult>
+X11Accessibility::copyAttributeValues(const AXElement& element,
+                                      const std::vector<std::string_view>& attributes) {
+    X11ClientWindows::Call call(clientWindows_);
+    return Accessibility::copyAttributeValues(element, attributes);
+}
+
 AXCopyResult X11Accessibility::readSystemWide(std::string_view attribute) {
     if (attribute != axattr::focusedApplication)
         return {AXError::attributeUnsupported, std::nullopt};

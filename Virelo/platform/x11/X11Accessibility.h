@@ -36,6 +36,9 @@ public:
     AXElement systemWideElement() override;
     AXElement applicationElement(std::int32_t pid) override;
     AXCopyResult copyAttributeValue(const AXElement& element, std::string_view attribute) override;
+    // One look at what has arrived for all of them.
+    std::vector<AXCopyResult> copyAttributeValues(const AXElement& element,
+                                                  const std::vector<std::string_view>& attributes) override;
     AXError setAttributeValue(const AXElement& element, std::string_view attribute,
                               const AXValue& value) override;
     AXFrameResult setFrame(const AXElement& window, AXPoint position, AXSize size) override;
