@@ -1,7 +1,8 @@
 // One redraw of the layouts pane over a large data set: 10 display setups with `layouts_pane_bench
 // [LAYOUTS]` layouts (200 unless given) of 15 entries between them, a shortcut for every layout, the
 // first setup connected now. A redraw reads the stores as the pane does and brings the cards up to
-// date; the time includes laying out and painting the shown pane on the headless platform.
+// date; the time includes laying out the pane and painting what its scroll area shows, on the
+// headless platform.
 #include "Virelo/data/CurrentProfileViewModel.h"
 #include "Virelo/data/DisplaySnapshotProvider.h"
 #include "Virelo/data/MonitorProfileMatcher.h"
@@ -22,6 +23,9 @@
 #include "tests/support/TemporaryFolder.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
@@ -114,16 +118,39 @@ struct Fixture {
     }
 };
 
-// The pane as the settings window shows it, laid out and painted once.
-std::unique_ptr<ProfileSettingsView> showPane(Fixture& fixture) {
-    auto pane =
-        std::make_unique<ProfileSettingsView>(*fixture.profileList, &*fixture.currentProfile, fixture.capture,
-                                              &fixture.profileStore, &*fixture.shortcutManager, false);
-    pane->resize(640, 900);
-    pane->show();
-    QApplication::processEvents();
-    return pane;
-}
+// The pane as the settings window shows it, laid out and painted once: in a scroll area the size of
+// the window's detail column, with the column's margins, so only what is scrolled into view is
+// painted.
+struct ShownPane {
+    QScrollArea scroll;
+    ProfileSettingsView* pane;
+
+    explicit ShownPane(Fixture& fixture) {
+        scroll.setWidgetResizable(true);
+        scroll.setFrameShape(QFrame::NoFrame);
+        scroll.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        column->setContentsMargins(24, 24, 24, 24);
+        pane = new ProfileSettingsView(*fixture.profileList, &*fixture.currentProfile, fixture.capture,
+                                       &fixture.profileStore, &*fixture.shortcutManager, false);
+        column->addWidget(pane);
+        column->addStretch(1);
+        scroll.setWidget(content);
+        scroll.resize(630, 620);
+        scroll.show();
+        QApplication::processEvents();
+    }
+
+    // Scrolls another setup's card to the top of the view, as the user does before clicking its
+    // header, so the opened rows fill the view.
+    void scrollToCard(const Uuid& sectionID) {
+        for (auto* card : pane->findChildren<QWidget*>(QStringLiteral("otherSectionCard")))
+            if (card->property("sectionID").toString() == QString::fromStdString(sectionID.text()))
+                scroll.verticalScrollBar()->setValue(card->mapTo(scroll.widget(), QPoint()).y());
+        QApplication::processEvents();
+    }
+};
 
 // atRest: the data files were written long enough ago for the stores to trust their stamps, as when
 // the pane opens over layouts saved earlier; otherwise they were just written, as after a rename.
@@ -131,8 +158,8 @@ void redrawLoop(benchmark::State& state, bool everyCardOpen, bool atRest = false
     Fixture fixture(state);
     if (atRest)
         std::this_thread::sleep_for(std::chrono::milliseconds(3100));
-    auto shown = showPane(fixture);
-    ProfileSettingsView& pane = *shown;
+    ShownPane shown(fixture);
+    ProfileSettingsView& pane = *shown.pane;
     if (everyCardOpen)
         for (const auto& section : pane.layoutManagementSection()->model().sections())
             if (!section.isCurrentProfile)
@@ -172,8 +199,8 @@ void LayoutsPane_modelFilesAtRest(benchmark::State& state) {
 // the store's write (the write itself is not timed), with one row's name changed.
 void LayoutsPane_redrawAfterRename(benchmark::State& state) {
     Fixture fixture(state);
-    auto shown = showPane(fixture);
-    ProfileSettingsView& pane = *shown;
+    ShownPane shown(fixture);
+    ProfileSettingsView& pane = *shown.pane;
     const auto& rows = pane.layoutManagementSection()->model().sections().front().rows;
     const Uuid renamed = rows[rows.size() / 2].id;
     int round = 0;
@@ -187,14 +214,15 @@ void LayoutsPane_redrawAfterRename(benchmark::State& state) {
     }
 }
 
-// A click on another setup's header: its card opens and shows its layouts, built anew each time
-// (a closed card keeps no rows).
+// A click on another setup's header, scrolled to the top of the view: its card opens and its
+// layouts, built anew each time (a closed card keeps no rows), fill the view.
 void LayoutsPane_openAnotherCard(benchmark::State& state) {
     Fixture fixture(state);
-    auto shown = showPane(fixture);
-    ProfileSettingsView& pane = *shown;
+    ShownPane shown(fixture);
+    ProfileSettingsView& pane = *shown.pane;
     LayoutManagementSection& section = *pane.layoutManagementSection();
-    const Uuid other = section.model().sections().back().id;
+    const Uuid other = section.model().sections().at(1).id;
+    shown.scrollToCard(other);
     for (auto _ : state) {
         section.toggleExpanded(other);
         QApplication::processEvents();
@@ -202,6 +230,7 @@ void LayoutsPane_openAnotherCard(benchmark::State& state) {
         section.toggleExpanded(other);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
+        shown.scrollToCard(other);
         state.ResumeTiming();
     }
 }
