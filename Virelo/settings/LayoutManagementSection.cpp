@@ -3,7 +3,9 @@
 #include "Virelo/settings/LayoutRowView.h"
 #include "Virelo/settings/LayoutSectionCard.h"
 #include "Virelo/settings/SettingsText.h"
+#include "Virelo/ui/Badge.h"
 #include "Virelo/ui/RevealBox.h"
+#include "Virelo/ui/TextMeasures.h"
 
 #include <QTimer>
 #include <algorithm>
@@ -13,7 +15,8 @@ namespace virelo {
 using settingsText::Tone;
 
 LayoutManagementSection::LayoutManagementSection(LayoutManagementSectionModel model, QWidget* parent)
-    : QWidget(parent), model_(std::make_shared<const LayoutManagementSectionModel>(std::move(model))) {
+    : QWidget(parent), model_(std::make_shared<const LayoutManagementSectionModel>(std::move(model))),
+      badgeMeasures_(std::make_shared<TextMeasures>(Badge::textFont())) {
     setObjectName(QStringLiteral("layoutManagementSection"));
     auto* column = settingsText::column(12, this);
     QLabel* title = settingsText::label(QStringLiteral("Saved Layouts"), FontRole::title3, QFont::DemiBold,
@@ -168,7 +171,8 @@ LayoutRowView* LayoutManagementSection::takeRowView(const Row& row, bool showsPr
                 animatesNextModel_ = true;
                 QTimer::singleShot(0, this, [this] { animatesNextModel_ = false; });
                 return true;
-            });
+            },
+            badgeMeasures_);
     }
     rowViews_[row.id] = view;
     return view;

@@ -2,19 +2,26 @@
 
 #include "Virelo/foundation/Text.h"
 #include "Virelo/settings/LayoutBadge.h"
+#include "Virelo/settings/LayoutRowAccessible.h"
 #include "Virelo/settings/ProminentButton.h"
 #include "Virelo/settings/SettingsText.h"
+#include "Virelo/ui/Badge.h"
 #include "Virelo/ui/FadeOverlay.h"
 #include "Virelo/ui/FlowLayout.h"
 #include "Virelo/ui/Style.h"
+#include "Virelo/ui/TextMeasures.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QGridLayout>
-#include <QLabel>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyleOption>
+#include <QToolTip>
 
 namespace virelo {
 
@@ -35,39 +42,38 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent) {
 } // namespace
 
 LayoutRowView::LayoutRowView(Row row, bool showsProfileBadge, RenameHandler onRename, DeleteHandler onDelete,
-                             QWidget* parent)
+                             std::shared_ptr<TextMeasures> badgeMeasures, QWidget* parent)
     : QWidget(parent), row_(std::move(row)), showsProfileBadge_(showsProfileBadge),
-      onRename_(std::move(onRename)), onDelete_(std::move(onDelete)) {
+      onRename_(std::move(onRename)), onDelete_(std::move(onDelete)),
+      badgeMeasures_(badgeMeasures ? std::move(badgeMeasures)
+                                   : std::make_shared<TextMeasures>(Badge::textFont())) {
     setObjectName(QStringLiteral("layoutRow"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 4, 0, 4);
-    column->setSpacing(10);
+    // Adding the factory again changes nothing.
+    QAccessible::installFactory(layoutRowAccessible);
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 4, 0, 4);
+    column_->setSpacing(10);
 
-    idle_ = new QWidget(this);
-    auto* idleRow = new QHBoxLayout(idle_);
+    auto* idleRow = new QHBoxLayout;
     idleRow->setContentsMargins(0, 0, 0, 0);
     idleRow->setSpacing(8);
     // A long name is cut at the end, so the buttons stay in the window.
-    nameLabel_ = new settingsText::ElidedLabel({}, idle_);
-    nameLabel_->setObjectName(QStringLiteral("layoutName"));
-    nameLabel_->setFont(style::font(FontRole::body, QFont::DemiBold));
-    idleRow->addWidget(nameLabel_, 1);
-    auto* renameButton = button(QStringLiteral("Rename"), "renameButton", idle_);
-    idleRow->addWidget(renameButton);
-    deleteButton_ = button(QStringLiteral("Delete"), "deleteButton", idle_);
+    name_ = new settingsText::ElidedTextItem(style::font(FontRole::body, QFont::DemiBold));
+    idleRow->addItem(name_);
+    idleRow->setStretch(0, 1);
+    renameButton_ = button(QStringLiteral("Rename"), "renameButton", this);
+    idleRow->addWidget(renameButton_);
+    deleteButton_ = button(QStringLiteral("Delete"), "deleteButton", this);
     style::setTint(*deleteButton_, style::red());
     idleRow->addWidget(deleteButton_);
-    connect(renameButton, &QPushButton::clicked, this, [this] { startRename(); });
+    connect(renameButton_, &QPushButton::clicked, this, [this] { startRename(); });
     connect(deleteButton_, &QPushButton::clicked, this, [this] { requestDelete(); });
+    column_->addLayout(idleRow);
 
-    column->addWidget(idle_);
+    badges_ = new FlowLayout(8);
+    column_->addLayout(badges_);
 
-    badges_ = new QWidget(this);
-    badges_->setObjectName(QStringLiteral("layoutBadges"));
-    new FlowLayout(8, badges_);
-    column->addWidget(badges_);
-
-    nameLabel_->setFullText(QString::fromStdString(row_.name));
+    name_->setFullText(QString::fromStdString(row_.name));
     rebuildBadges();
     updateEditor();
 }
@@ -81,11 +87,13 @@ void LayoutRowView::setRow(Row row, bool showsProfileBadge) {
     showsProfileBadge_ = showsProfileBadge;
     // Changed texts dissolve into the new ones.
     if (renamed) {
-        FadeOverlay::cover(*nameLabel_);
-        nameLabel_->setFullText(QString::fromStdString(row_.name));
+        if (!name_->isHidden())
+            FadeOverlay::cover(*this, name_->geometry());
+        name_->setFullText(QString::fromStdString(row_.name));
+        update(name_->geometry());
     }
     if (badgeTexts() != oldBadges) {
-        FadeOverlay::cover(*badges_);
+        FadeOverlay::cover(*this, badges_->geometry());
         rebuildBadges();
     }
 }
@@ -104,24 +112,77 @@ QStringList LayoutRowView::badgeTexts() const {
 }
 
 void LayoutRowView::rebuildBadges() {
-    QLayout* flow = badges_->layout();
-    while (QLayoutItem* item = flow->takeAt(0)) {
-        delete item->widget();
+    while (QLayoutItem* item = badges_->takeAt(0))
         delete item;
-    }
     const QStringList texts = badgeTexts();
+    badgeMeasures_->setFont(Badge::textFont());
     for (qsizetype i = 0; i < texts.size(); ++i) {
-        auto* badge = new LayoutBadge(texts[i], badges_);
         // Only the setup's name can be long; the row's width must not follow it.
-        if (i == 0 && showsProfileBadge_) {
-            const QString shown =
-                badge->fontMetrics().elidedText(texts[i], Qt::ElideRight, longestProfileBadgeWidth);
-            badge->setText(shown);
-            if (shown != texts[i])
-                badge->setToolTip(settingsText::plainToolTip(texts[i]));
-        }
-        flow->addWidget(badge);
+        const bool isProfileBadge = i == 0 && showsProfileBadge_;
+        badges_->addItem(
+            new LayoutBadge(texts[i], *badgeMeasures_,
+                            isProfileBadge ? std::optional(longestProfileBadgeWidth) : std::nullopt));
     }
+    update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent reordered(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reordered);
+    }
+}
+
+const LayoutBadge& LayoutRowView::badge(int index) const {
+    return *static_cast<const LayoutBadge*>(badges_->itemAt(index));
+}
+
+int LayoutRowView::drawnTextCount() const {
+    return 1 + badges_->count();
+}
+
+LayoutRowView::DrawnText LayoutRowView::drawnText(int index) const {
+    if (index == 0)
+        return {name_->shownText(), name_->toolTip(), name_->geometry(), !name_->isHidden()};
+    const LayoutBadge& shown = badge(index - 1);
+    return {shown.shownText(), shown.toolTip(), shown.geometry(), true};
+}
+
+bool LayoutRowView::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        for (int i = 0; i < drawnTextCount(); ++i) {
+            const DrawnText drawn = drawnText(i);
+            if (drawn.shown && drawn.area.contains(help->pos()) && !drawn.toolTip.isEmpty()) {
+                QToolTip::showText(help->globalPos(), drawn.toolTip, this, drawn.area);
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void LayoutRowView::changeEvent(QEvent* event) {
+    // The texts' fonts follow the application's.
+    if (event->type() == QEvent::FontChange) {
+        name_->setFont(style::font(FontRole::body, QFont::DemiBold));
+        rebuildBadges();
+    }
+    QWidget::changeEvent(event);
+}
+
+void LayoutRowView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);
+    if (!name_->isHidden()) {
+        painter.setFont(name_->font());
+        style::drawLabelText(painter, name_->geometry(), name_->shownText(), option.palette, isEnabled(),
+                             *style());
+    }
+    painter.setFont(badgeMeasures_->font());
+    for (int i = 0; i < badges_->count(); ++i)
+        badge(i).paint(painter, option);
 }
 
 // Most rows are never renamed: the editor is built on the first rename, in the place and tab
@@ -150,7 +211,7 @@ void LayoutRowView::ensureEditor() {
     connect(cancelButton, &QPushButton::clicked, this, [this] { cancelRename(); });
 
     nameField_->setText(draftName_);
-    static_cast<QBoxLayout*>(layout())->insertWidget(1, editor_);
+    column_->insertWidget(1, editor_);
     QWidget::setTabOrder(deleteButton_, nameField_);
     QWidget::setTabOrder(nameField_, saveButton_);
     QWidget::setTabOrder(saveButton_, cancelButton);
@@ -227,14 +288,27 @@ void LayoutRowView::setDraftName(const QString& name) {
 void LayoutRowView::setRenaming(bool renaming) {
     if (renaming)
         ensureEditor();
-    if (renaming != isRenaming_)
-        FadeOverlay::cover(renaming ? *idle_ : *editor_);
+    if (renaming != isRenaming_) {
+        if (renaming) {
+            // The name and its buttons fade as one picture.
+            QRect idle = name_->geometry() | renameButton_->geometry() | deleteButton_->geometry();
+            FadeOverlay::cover(*this, idle);
+        } else {
+            FadeOverlay::cover(*editor_);
+        }
+    }
     isRenaming_ = renaming;
     updateEditor();
 }
 
 void LayoutRowView::updateEditor() {
-    idle_->setVisible(!isRenaming_);
+    if (name_->isHidden() != isRenaming_) {
+        name_->setHidden(isRenaming_);
+        column_->invalidate();
+        renameButton_->setVisible(!isRenaming_);
+        deleteButton_->setVisible(!isRenaming_);
+        update();
+    }
     if (!editor_)
         return;
     editor_->setVisible(isRenaming_);

@@ -5,23 +5,32 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 
-class QLabel;
-
-namespace virelo::settingsText {
-class ElidedLabel;
-}
+class QBoxLayout;
 class QLineEdit;
 class QMessageBox;
 class QPushButton;
 
 namespace virelo {
 
+class FlowLayout;
+class LayoutBadge;
+class TextMeasures;
+
+namespace settingsText {
+class ElidedTextItem;
+}
+
 // One saved layout: its name with "Rename" and "Delete", or the inline rename editor, above its
 // badges. The rename and confirmation state belongs to the layout, so the saved-layouts block
 // keeps one view per layout identifier across redraws and hands it the newer row.
+//
+// A card shows dozens of rows, so the row draws its name and badges itself: only what takes the
+// focus or a click is a widget. For assistive tools each drawn text is a static text of its own.
 class LayoutRowView : public QWidget {
+    Q_OBJECT
 public:
     using Row = LayoutManagementSectionModel::Row;
     // Given the name exactly as typed; true when the rename was accepted.
@@ -29,8 +38,9 @@ public:
     // True when the layout was deleted.
     using DeleteHandler = std::function<bool()>;
 
+    // Rows of one block share `badgeMeasures`, so each badge text is measured once.
     LayoutRowView(Row row, bool showsProfileBadge, RenameHandler onRename, DeleteHandler onDelete,
-                  QWidget* parent = nullptr);
+                  std::shared_ptr<TextMeasures> badgeMeasures = nullptr, QWidget* parent = nullptr);
 
     // A redraw: the same layout as it is now. The view state stays.
     void setRow(Row row, bool showsProfileBadge);
@@ -51,7 +61,21 @@ public:
     // The badge texts in the order shown.
     QStringList badgeTexts() const;
 
+    // What the row draws: the name first, then the badges, each as shown (a long one cut at the
+    // end) with the tool tip that gives it whole, and where it stands in the row.
+    struct DrawnText {
+        QString text;
+        QString toolTip;
+        QRect area;
+        bool shown;
+    };
+    int drawnTextCount() const;
+    DrawnText drawnText(int index) const;
+
 protected:
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -66,17 +90,22 @@ private:
     bool showsProfileBadge_;
     RenameHandler onRename_;
     DeleteHandler onDelete_;
+    std::shared_ptr<TextMeasures> badgeMeasures_;
     QString draftName_;
     bool isRenaming_ = false;
     bool isShowingDeleteConfirmation_ = false;
 
-    QWidget* idle_;
-    settingsText::ElidedLabel* nameLabel_;
+    void updateFonts();
+    const LayoutBadge& badge(int index) const;
+
+    QBoxLayout* column_;
+    settingsText::ElidedTextItem* name_;
+    QPushButton* renameButton_;
     QPushButton* deleteButton_;
     QWidget* editor_ = nullptr;
     QLineEdit* nameField_ = nullptr;
     QPushButton* saveButton_ = nullptr;
-    QWidget* badges_;
+    FlowLayout* badges_;
     QMessageBox* confirmation_ = nullptr;
 };
 

@@ -129,7 +129,10 @@ bool LayoutSectionCard::setRows(const std::vector<LayoutRowView*>& rows, bool an
     for (LayoutRowView* row : rows) {
         // Stacking order is display order, so the block's children list the rows as shown.
         row->raise();
-        row->show();
+        // A row put into hidden rows shows with them; showing each one first would lay it out
+        // at a size it never has.
+        if (row->isHidden())
+            row->show();
     }
     rows_ = rows;
     if (reveal_ && closes) {

@@ -84,6 +84,49 @@ void ElidedLabel::elide() {
     setToolTip(shown == fullText_ ? QString() : plainToolTip(fullText_));
 }
 
+ElidedTextItem::ElidedTextItem(const QFont& font) : font_(font), metrics_(font) {}
+
+void ElidedTextItem::setFullText(const QString& text) {
+    if (text == fullText_)
+        return;
+    fullText_ = text;
+    elide();
+    invalidate();
+}
+
+void ElidedTextItem::setFont(const QFont& font) {
+    font_ = font;
+    metrics_ = QFontMetrics(font);
+    elide();
+    invalidate();
+}
+
+void ElidedTextItem::setHidden(bool hidden) {
+    hidden_ = hidden;
+    invalidate();
+}
+
+// Hidden, it measures nothing, as a hidden widget's item does.
+QSize ElidedTextItem::sizeHint() const {
+    return hidden_ ? QSize(0, 0) : QSize(0, metrics_.height());
+}
+
+QSize ElidedTextItem::maximumSize() const {
+    return hidden_ ? QSize(0, 0) : QSize(QLAYOUTSIZE_MAX, metrics_.height());
+}
+
+void ElidedTextItem::setGeometry(const QRect& rect) {
+    const int height = std::min(rect.height(), metrics_.height());
+    geometry_ = QRect(rect.x(), rect.y() + (rect.height() - height) / 2, rect.width(), height);
+    laidOut_ = true;
+    elide();
+}
+
+void ElidedTextItem::elide() {
+    shownText_ = laidOut_ ? metrics_.elidedText(fullText_, Qt::ElideRight, geometry_.width()) : fullText_;
+    toolTip_ = shownText_ == fullText_ ? QString() : plainToolTip(fullText_);
+}
+
 QString plainToolTip(const QString& text) {
     return text.isEmpty() ? QString() : QStringLiteral("<span>%1</span>").arg(text.toHtmlEscaped());
 }

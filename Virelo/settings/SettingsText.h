@@ -3,6 +3,7 @@
 #include "Virelo/ui/Style.h"
 
 #include <QBoxLayout>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
 #include <QString>
@@ -49,6 +50,44 @@ private:
     void elide();
 
     QString fullText_;
+};
+
+// The same line drawn by the widget whose layout holds it, without a widget of its own: as tall as
+// its font's line, as wide as the layout gives it, centred from top to bottom in a taller place.
+class ElidedTextItem : public QLayoutItem {
+public:
+    explicit ElidedTextItem(const QFont& font);
+    const QString& fullText() const { return fullText_; }
+    void setFullText(const QString& text);
+    // The text as drawn: whole until the item is laid out, then cut to its width.
+    const QString& shownText() const { return shownText_; }
+    // The whole text while the shown one is cut, else empty.
+    const QString& toolTip() const { return toolTip_; }
+    const QFont& font() const { return font_; }
+    void setFont(const QFont& font);
+    // Hidden, it takes no place.
+    void setHidden(bool hidden);
+    bool isHidden() const { return hidden_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSize() const override { return sizeHint(); }
+    QSize maximumSize() const override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool isEmpty() const override { return hidden_; }
+    void setGeometry(const QRect& rect) override;
+    QRect geometry() const override { return geometry_; }
+
+private:
+    void elide();
+
+    QFont font_;
+    QFontMetrics metrics_;
+    QString fullText_;
+    QString shownText_;
+    QString toolTip_;
+    QRect geometry_;
+    bool laidOut_ = false;
+    bool hidden_ = false;
 };
 
 // Takes the widget out of its window at once and deletes it later, so that a button inside it may

@@ -3,9 +3,12 @@
 #include "Virelo/ui/Style.h"
 #include "Virelo/ui/SymbolIcons.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOption>
 
 namespace virelo {
 
@@ -18,7 +21,7 @@ constexpr int symbolGap = 4;
 Badge::Badge(const QString& text, QWidget* parent) : QLabel(text, parent) {
     // A badge can hold a setup's name as typed.
     setTextFormat(Qt::PlainText);
-    setFont(style::font(FontRole::caption, QFont::Medium));
+    setFont(textFont());
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     updateLook();
 }
@@ -66,14 +69,42 @@ void Badge::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
 }
 
+QFont Badge::textFont() {
+    return style::font(FontRole::caption, QFont::Medium);
+}
+
+QSize Badge::sizeForText(QSize textSize) {
+    return textSize.grownBy({horizontalPadding, verticalPadding, horizontalPadding, verticalPadding});
+}
+
+void Badge::paintCapsule(QPainter& painter, const QRect& rect, const QColor& colour) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath capsule;
+    qreal radius = rect.height() / 2.0;
+    capsule.addRoundedRect(QRectF(rect), radius, radius);
+    painter.fillPath(capsule, colour);
+    painter.restore();
+}
+
+void Badge::paint(QPainter& painter, const QRect& rect, const QString& text, const QStyleOption& option) {
+    paintCapsule(painter, rect, option.palette.color(QPalette::Window));
+    QPalette palette = option.palette;
+    palette.setColor(palette.currentColorGroup(), QPalette::WindowText, style::secondary());
+    const QStyle* style = option.styleObject && option.styleObject->isWidgetType()
+                              ? static_cast<QWidget*>(option.styleObject)->style()
+                              : QApplication::style();
+    style::drawLabelText(
+        painter,
+        rect.marginsRemoved({horizontalPadding, verticalPadding, horizontalPadding, verticalPadding}), text,
+        palette, option.state & QStyle::State_Enabled, *style);
+}
+
 void Badge::paintEvent(QPaintEvent* event) {
     {
         QPainter painter(this);
+        paintCapsule(painter, rect(), palette().color(QPalette::Window));
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath capsule;
-        qreal radius = height() / 2.0;
-        capsule.addRoundedRect(QRectF(rect()), radius, radius);
-        painter.fillPath(capsule, palette().color(QPalette::Window));
         if (!symbolName_.isEmpty()) {
             int extent = symbolExtent();
             QRect area(horizontalPadding, (height() - extent) / 2, extent, extent);

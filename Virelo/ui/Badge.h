@@ -4,6 +4,9 @@
 #include <QLabel>
 #include <QString>
 
+class QPainter;
+class QStyleOption;
+
 namespace virelo {
 
 // A short text in a capsule on the palette's Window colour: caption font at medium weight, secondary
@@ -22,11 +25,18 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
+    // The look of a badge without a symbol, for views that draw many badges in one widget: the
+    // font, the padded size of a text, and the capsule with its text in the secondary colour.
+    static QFont textFont();
+    static QSize sizeForText(QSize textSize);
+    static void paint(QPainter& painter, const QRect& rect, const QString& text, const QStyleOption& option);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    static void paintCapsule(QPainter& painter, const QRect& rect, const QColor& colour);
     void updateLook();
     int symbolExtent() const;
 

@@ -8,11 +8,11 @@
 
 namespace virelo {
 
-FadeOverlay::FadeOverlay(QWidget& widget) : QLabel(widget.parentWidget()) {
+FadeOverlay::FadeOverlay(QWidget& parent, const QPixmap& picture, const QRect& geometry) : QLabel(&parent) {
     setObjectName(QStringLiteral("fadeOverlay"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setPixmap(widgetPicture(widget));
-    setGeometry(widget.geometry());
+    setPixmap(picture);
+    setGeometry(geometry);
     auto* effect = new QGraphicsOpacityEffect(this);
     setGraphicsEffect(effect);
     auto* animation = new QPropertyAnimation(effect, "opacity", this);
@@ -28,7 +28,12 @@ FadeOverlay::FadeOverlay(QWidget& widget) : QLabel(widget.parentWidget()) {
 
 void FadeOverlay::cover(QWidget& widget) {
     if (widget.isVisible() && widget.parentWidget() && !widget.size().isEmpty())
-        new FadeOverlay(widget);
+        new FadeOverlay(*widget.parentWidget(), widgetPicture(widget), widget.geometry());
+}
+
+void FadeOverlay::cover(QWidget& widget, const QRect& area) {
+    if (widget.isVisible() && !area.isEmpty())
+        new FadeOverlay(widget, widgetPicture(widget, area), area);
 }
 
 } // namespace virelo

@@ -11,9 +11,12 @@ public:
     // Call before changing `widget`. The overlay belongs to the widget's parent, moves with it and
     // deletes itself when faded. Nothing happens to a widget not shown.
     static void cover(QWidget& widget);
+    // The same over one area of a widget that draws several things itself; the overlay belongs to
+    // the widget.
+    static void cover(QWidget& widget, const QRect& area);
 
 private:
-    explicit FadeOverlay(QWidget& widget);
+    FadeOverlay(QWidget& parent, const QPixmap& picture, const QRect& geometry);
 };
 
 } // namespace virelo

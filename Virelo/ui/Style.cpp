@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QStyle>
 #include <QWidget>
 
 namespace virelo::style {
@@ -67,6 +68,15 @@ void setTint(QWidget& widget, const QColor& colour) {
         for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
             palette.setColor(group, role, colour);
     widget.setPalette(palette);
+}
+
+void drawLabelText(QPainter& painter, const QRect& rect, const QString& text, const QPalette& palette,
+                   bool enabled, const QStyle& style) {
+    const Qt::LayoutDirection direction = text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const int flags = int(QStyle::visualAlignment(direction, Qt::AlignLeft | Qt::AlignVCenter)) |
+                      Qt::TextExpandTabs |
+                      (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+    style.drawItemText(&painter, rect, flags, palette, enabled, text, QPalette::WindowText);
 }
 
 } // namespace virelo::style

@@ -3,6 +3,11 @@
 #include <QColor>
 #include <QFont>
 
+class QPainter;
+class QPalette;
+class QRect;
+class QString;
+class QStyle;
 class QWidget;
 
 namespace virelo {
@@ -26,6 +31,11 @@ QColor red();
 void setSecondary(QWidget& widget);
 // Gives the widget's text and icons drawn from its palette the colour.
 void setTint(QWidget& widget, const QColor& colour);
+
+// Draws one line of plain text as a label of that size draws it: at the left, centred from top to
+// bottom, in the direction of the text, in the palette's WindowText colour.
+void drawLabelText(QPainter& painter, const QRect& rect, const QString& text, const QPalette& palette,
+                   bool enabled, const QStyle& style);
 
 } // namespace style
 } // namespace virelo

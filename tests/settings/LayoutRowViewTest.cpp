@@ -2,12 +2,15 @@
 
 #include "Virelo/settings/LayoutManagementSection.h"
 #include "Virelo/settings/ProfileSettingsView.h"
+#include "Virelo/settings/SettingsText.h"
 #include "tests/settings/LayoutsPaneFixture.h"
 #include "tests/support/ui/Snapshot.h"
 
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QToolTip>
 
 using namespace virelo;
 using Row = LayoutManagementSectionModel::Row;
@@ -67,11 +70,36 @@ TEST_F(LayoutRowViewTest, BadgesFollowTheRowAndItsCard) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         LayoutRowView view(c.row, c.showsProfileBadge, nullptr, nullptr);
-        QStringList shown;
-        for (auto* badge : view.findChildren<QLabel*>(QStringLiteral("layoutBadge")))
-            shown << badge->text();
-        EXPECT_EQ(shown, c.badges);
+        const QStringList shown = drawnTexts(view);
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.front(), QString::fromStdString(c.row.name));
+        EXPECT_EQ(shown.mid(1), c.badges);
     }
+}
+
+// The setup's name is the one badge that can be long: it is cut at the end, and the tool tip over
+// it gives the whole name; a badge shown whole has none.
+TEST_F(LayoutRowViewTest, ALongSetupNameIsCutInItsBadgeWithTheWholeNameAsToolTip) {
+    const Uuid id = Uuid::random();
+    const std::string setup = "Studio with the two large displays on the left of the desk by the window";
+    LayoutRowView view({id, id, setup, "Work", SavedLayoutKind::generic, 2, false, false}, true, nullptr,
+                       nullptr);
+    view.resize(600, 120);
+    view.show();
+    settle();
+    const auto toolTipAt = [&view](int drawn) {
+        const QPoint at = view.drawnText(drawn).area.center();
+        QHelpEvent help(QEvent::ToolTip, at, view.mapToGlobal(at));
+        QApplication::sendEvent(&view, &help);
+        // Refused, the event shows no tip.
+        return help.isAccepted() ? QToolTip::text() : QString();
+    };
+    const QString badge = drawnTexts(view).value(1);
+    EXPECT_TRUE(badge.endsWith(QChar(0x2026))) << badge.toStdString();
+    EXPECT_LT(view.drawnText(1).area.width(),
+              view.fontMetrics().horizontalAdvance(QString::fromStdString(setup)));
+    EXPECT_EQ(toolTipAt(1), settingsText::plainToolTip(QString::fromStdString(setup)));
+    EXPECT_EQ(toolTipAt(2), "");
 }
 
 TEST_F(LayoutRowViewTest, RenameThroughTheEditorWithBlankRefusedAndSpacesTrimmedByTheStore) {
@@ -99,7 +127,7 @@ TEST_F(LayoutRowViewTest, RenameThroughTheEditorWithBlankRefusedAndSpacesTrimmed
     click(find<QPushButton>(row(), "saveButton"));
     EXPECT_FALSE(row().isRenaming());
     EXPECT_EQ(storedName(), "Deep Work");
-    EXPECT_EQ(find<QLabel>(row(), "layoutName")->text(), "Deep Work");
+    EXPECT_EQ(drawnTexts(row()).value(0), "Deep Work");
     // The draft keeps what was typed until the next rename starts.
     EXPECT_EQ(row().draftName(), "  Deep Work ");
 }
@@ -108,13 +136,16 @@ TEST_F(LayoutRowViewTest, RenameThroughTheEditorWithBlankRefusedAndSpacesTrimmed
 // Tab goes from the field to its buttons.
 TEST_F(LayoutRowViewTest, TheEditorTakesItsPlaceOnTheFirstRename) {
     EXPECT_EQ(row().findChild<QLineEdit*>("layoutNameField"), nullptr);
-    click(find<QPushButton>(row(), "renameButton"));
+    auto* rename = find<QPushButton>(row(), "renameButton");
+    const int lineTop = std::min(row().drawnText(0).area.y(), rename->y());
+    click(rename);
     auto* save = find<QPushButton>(row(), "saveButton");
     auto* cancel = find<QPushButton>(row(), "cancelButton");
     EXPECT_TRUE(field()->isVisible());
     EXPECT_TRUE(field()->hasFocus());
-    EXPECT_LT(field()->mapTo(&row(), QPoint()).y(),
-              row().findChild<QWidget*>("layoutBadges")->mapTo(&row(), QPoint()).y());
+    EXPECT_LT(field()->mapTo(&row(), QPoint()).y(), row().drawnText(1).area.y());
+    // The hidden name line leaves no gap above it.
+    EXPECT_EQ(field()->parentWidget()->y(), lineTop);
     EXPECT_EQ(field()->nextInFocusChain(), save);
     EXPECT_EQ(save->nextInFocusChain(), cancel);
 }

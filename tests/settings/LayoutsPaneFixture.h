@@ -15,6 +15,7 @@
 #include "tests/support/TemporaryFolder.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
@@ -84,6 +85,21 @@ protected:
         auto* found = root.findChild<T*>(QString::fromLatin1(name));
         EXPECT_NE(found, nullptr) << "no widget " << name;
         return found;
+    }
+    // The texts a layout row draws, as assistive tools read them: its name, then its badges.
+    static QStringList drawnTexts(QWidget& row) {
+        QStringList texts;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&row);
+        for (int i = 0; accessible && i < accessible->childCount(); ++i)
+            if (QAccessibleInterface* child = accessible->child(i);
+                child && child->role() == QAccessible::StaticText)
+                texts << child->text(QAccessible::Name);
+        return texts;
+    }
+    // The name shown by the first layout row under `root`.
+    static QString shownName(const QObject& root) {
+        QWidget* row = find(root, "layoutRow");
+        return row ? drawnTexts(*row).value(0) : QString();
     }
     static void click(QWidget* widget, QPoint at = {}) {
         ASSERT_NE(widget, nullptr);

@@ -146,7 +146,7 @@ TEST_F(ProfileSettingsViewTest, OpenCardsSurviveARenameAndComeBackOpenAfterADele
     QTest::keyClicks(field, "Trip");
     click(find<QPushButton>(*row, "saveButton"));
     ASSERT_NE(pane->layoutManagementSection()->rowView(travel), nullptr);
-    EXPECT_EQ(find<QLabel>(*pane->layoutManagementSection()->rowView(travel), "layoutName")->text(), "Trip");
+    EXPECT_EQ(drawnTexts(*pane->layoutManagementSection()->rowView(travel)).value(0), "Trip");
     EXPECT_EQ(otherCard(*pane, studio)->findChild<QWidget*>(QStringLiteral("layoutRow")), nullptr);
 
     // Deleting the card's last layout removes the card.
@@ -178,7 +178,7 @@ TEST_F(ProfileSettingsViewTest, ASaveFromTheSheetRedrawsThePaneWithTheNewSetupAs
     EXPECT_EQ(text(*pane, "currentSetupName"), "2-Display Setup");
     auto* card = find(*pane, "currentSectionCard");
     ASSERT_NE(card, nullptr);
-    EXPECT_EQ(find<QLabel>(*card, "layoutName")->text(), "Morning");
+    EXPECT_EQ(shownName(*card), "Morning");
     EXPECT_EQ(pane->captureSettingsView()->currentProfileID(), profileStore.loadProfiles()[0].id);
 }
 
@@ -210,7 +210,7 @@ TEST_F(ProfileSettingsViewTest, AfterAnUnplugTheCardTheCurrentSectionAndTheSheet
     EXPECT_EQ(text(*pane, "currentSetupName"), "Laptop");
     auto* current = find(*pane, "currentSectionCard");
     ASSERT_NE(current, nullptr);
-    EXPECT_EQ(find<QLabel>(*current, "layoutName")->text(), "Travel");
+    EXPECT_EQ(shownName(*current), "Travel");
     virelo::testing::saveSnapshot(*pane, "layouts-pane-after-unplug");
 
     CaptureSettingsView& capture = *pane->captureSettingsView();
@@ -256,7 +256,7 @@ TEST_F(ProfileSettingsViewTest, OfTwoSetupsWithOneNameTheMatchedOneIsCurrent) {
     auto pane = makePane();
     auto* current = find(*pane, "currentSectionCard");
     ASSERT_NE(current, nullptr);
-    EXPECT_EQ(find<QLabel>(*current, "layoutName")->text(), "Second Desk");
+    EXPECT_EQ(shownName(*current), "Second Desk");
     ASSERT_NE(otherCard(*pane, first), nullptr);
     EXPECT_EQ(otherCard(*pane, second), nullptr);
     virelo::testing::saveSnapshot(*pane, "layouts-pane-two-setups-one-name");

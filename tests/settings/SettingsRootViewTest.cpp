@@ -6,6 +6,7 @@
 #include "Virelo/settings/AutomationSettingsView.h"
 #include "Virelo/settings/ExclusionListView.h"
 #include "Virelo/settings/LayoutManagementSection.h"
+#include "Virelo/settings/LayoutRowView.h"
 #include "Virelo/settings/ProfileSettingsView.h"
 #include "Virelo/settings/RestoreBehaviorSettingsCard.h"
 #include "Virelo/settings/SettingsText.h"
@@ -252,9 +253,10 @@ TEST_F(SettingsRootViewTest, LongNamesAreCutAndEveryButtonStaysInTheWindowFromIt
         for (QPushButton* button : buttons)
             EXPECT_LE(button->mapTo(view.get(), QPoint(button->width(), 0)).x(), width)
                 << button->objectName().toStdString();
-        for (auto* name : view->findChildren<QLabel*>("layoutName")) {
-            if (name->toolTip() == settingsText::plainToolTip(QString::fromStdString(ninety))) {
-                EXPECT_TRUE(name->text().endsWith(QString::fromUtf8("\u2026")));
+        for (auto* row : view->findChildren<LayoutRowView*>()) {
+            const LayoutRowView::DrawnText name = row->drawnText(0);
+            if (name.toolTip == settingsText::plainToolTip(QString::fromStdString(ninety))) {
+                EXPECT_TRUE(name.text.endsWith(QString::fromUtf8("\u2026")));
             }
         }
     }
