@@ -4,7 +4,8 @@
 // menu's aboutToShow and its last item: the access recheck, the setup refresh and the rebuild, with
 // every store read from disk, as the program does it. BM_OpenMenu opens it over files written just
 // before, as right after a save; BM_OpenMenuFilesAtRest over files saved earlier, which the stores
-// trust by their stamps.
+// trust by their stamps. BM_OpenOtherSetupsFilesAtRest times the submenu of the other setups'
+// layouts as it opens.
 #include "Virelo/data/StoreMigration.h"
 #include "Virelo/foundation/ManualEventLoop.h"
 #include "Virelo/platform/sim/SimulatedDesktop.h"
@@ -67,11 +68,41 @@ void BM_OpenMenuFilesAtRest(benchmark::State& state) {
     openMenuLoop(state, true);
 }
 
+// Then the pointer on "Other Display Setups": the submenu that lists the other setups' layouts opens
+// (the menu's own opening is not timed).
+void BM_OpenOtherSetupsFilesAtRest(benchmark::State& state) {
+    MenuFixture fixture(static_cast<int>(state.range(0)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3100));
+    StatusItemController& tray = *fixture.delegate->statusItemController();
+    int items = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        emit tray.menu()->aboutToShow();
+        QMenu* otherSetups = nullptr;
+        for (QAction* item : tray.menu()->actions())
+            if (item->text() == "Other Display Setups")
+                otherSetups = item->menu();
+        if (!otherSetups) {
+            state.SkipWithError("no other setups in the menu");
+            break;
+        }
+        state.ResumeTiming();
+        emit otherSetups->aboutToShow();
+        items = 0;
+        for (QAction* setup : otherSetups->actions())
+            items += static_cast<int>(setup->menu()->actions().size());
+    }
+    state.counters["items"] = items;
+}
+
 } // namespace
 
 void virelo::bench::registerBenchmarks(int layoutCount) {
     benchmark::RegisterBenchmark("BM_OpenMenu", BM_OpenMenu)->Arg(layoutCount)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_OpenMenuFilesAtRest", BM_OpenMenuFilesAtRest)
+        ->Arg(layoutCount)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_OpenOtherSetupsFilesAtRest", BM_OpenOtherSetupsFilesAtRest)
         ->Arg(layoutCount)
         ->Unit(benchmark::kMillisecond);
 }

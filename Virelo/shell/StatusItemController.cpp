@@ -22,6 +22,10 @@
 #include <QVariant>
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace virelo {
 
@@ -105,9 +109,9 @@ QMenu* addSubmenu(QMenu& menu, const QString& text) {
 
 // The item carries the layout's identifier, not the layout: at hundreds of layouts, copying each one
 // into its item would cost more than building the items.
-QAction* addLayoutItem(QMenu& menu, const SavedLayout& layout, const ItemTitle& title, const char* selector,
+QAction* addLayoutItem(QMenu& menu, const Uuid& layoutID, const ItemTitle& title, const char* selector,
                        const QKeySequence& keyEquivalent = QKeySequence()) {
-    return addItem(menu, title, selector, keyEquivalent, QVariant::fromValue(layout.id));
+    return addItem(menu, title, selector, keyEquivalent, QVariant::fromValue(layoutID));
 }
 
 // The layout an item names, as the store holds it when the item is chosen; none when the item names
@@ -350,7 +354,7 @@ void StatusItemController::buildGrantedItems(QMenu& menu) {
         if (!layouts.empty()) {
             QMenu* update = addSubmenu(menu, "Update Layout");
             for (const SavedLayout* layout : layouts)
-                addLayoutItem(*update, *layout, itemTitle(qs(layout->name)), "quickUpdateLayout");
+                addLayoutItem(*update, layout->id, itemTitle(qs(layout->name)), "quickUpdateLayout");
         }
     }
     menu.addSeparator();
@@ -382,7 +386,7 @@ void StatusItemController::buildGrantedItems(QMenu& menu) {
             const ItemTitle title =
                 itemTitle(qs(layout->name), defaultLayoutID == layout->id ? QString(" (auto)") : QString());
             const auto shortcut = shortcuts.find(layout->id);
-            addLayoutItem(menu, *layout, title, "restoreLayout",
+            addLayoutItem(menu, layout->id, title, "restoreLayout",
                           shortcut != shortcuts.end() ? keyEquivalent(shortcut->second) : QKeySequence());
         }
     }
@@ -398,11 +402,32 @@ void StatusItemController::buildGrantedItems(QMenu& menu) {
     if (others.empty())
         return;
     QMenu* otherSetups = addSubmenu(menu, "Other Display Setups");
+    // At hundreds of layouts the other setups' layouts are most of the items, and no key equivalent
+    // reaches them. So their items wait until this submenu first opens, which is before it places
+    // the setups' submenus beside their rows; they show the layouts as read now.
+    struct PendingSetup {
+        QMenu* menu;
+        std::vector<std::pair<Uuid, std::string>> layouts;
+    };
+    auto pending = std::make_shared<std::vector<PendingSetup>>();
     for (const auto& [profile, otherLayouts] : others) {
-        QMenu* setup = addSubmenu(*otherSetups, itemTitle(qs(profile->name)));
+        pending->push_back({addSubmenu(*otherSetups, itemTitle(qs(profile->name))), {}});
+        PendingSetup& setup = pending->back();
+        setup.layouts.reserve(otherLayouts->size());
         for (const SavedLayout* layout : *otherLayouts)
-            addLayoutItem(*setup, *layout, itemTitle(qs(layout->name)), "restoreLayout");
+            setup.layouts.emplace_back(layout->id, layout->name);
     }
+    QObject::connect(otherSetups, &QMenu::aboutToShow, otherSetups, [self = self_, pending] {
+        StatusItemController* controller = *self;
+        if (!controller)
+            return;
+        for (const PendingSetup& setup : *pending) {
+            for (const auto& [layoutID, name] : setup.layouts)
+                addLayoutItem(*setup.menu, layoutID, itemTitle(qs(name)), "restoreLayout");
+            controller->assignTargets(*setup.menu);
+        }
+        pending->clear();
+    });
 }
 
 void StatusItemController::buildPermissionItems(QMenu& menu) {

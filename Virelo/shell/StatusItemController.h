@@ -78,6 +78,7 @@ public:
     void rebuildMenu();
     // Just before the menu opens: rechecks access, refreshes the setup, rebuilds it in place.
     void menuNeedsUpdate();
+    // The other setups' layouts join their submenus when "Other Display Setups" first opens.
     void buildMenu(QMenu& menu);
     void showRestoreFeedback(const RestoreResult& result);
 

@@ -23,7 +23,7 @@ constexpr std::uint16_t keyF5 = 96;
 constexpr std::uint64_t controlShift = modifierFlags::control | modifierFlags::shift;
 
 // One line per item: "---" for a separator, [brackets] around a disabled item, the shortcut after
-// two blanks, " >" and the indented submenu for an item with one.
+// two blanks, " >" and the indented submenu for an item with one, as it shows when it opens.
 std::vector<std::string> describe(const QMenu& menu, const std::string& indent = "") {
     std::vector<std::string> lines;
     for (const QAction* item : menu.actions()) {
@@ -39,9 +39,11 @@ std::vector<std::string> describe(const QMenu& menu, const std::string& indent =
         if (item->menu())
             line += " >";
         lines.push_back(line);
-        if (item->menu())
+        if (item->menu()) {
+            emit item->menu()->aboutToShow();
             for (auto& sub : describe(*item->menu(), indent + "  "))
                 lines.push_back(sub);
+        }
     }
     return lines;
 }
@@ -50,9 +52,11 @@ QAction* findItem(const QMenu& menu, const QString& text) {
     for (QAction* item : menu.actions()) {
         if (item->text() == text)
             return item;
-        if (item->menu())
+        if (item->menu()) {
+            emit item->menu()->aboutToShow();
             if (QAction* found = findItem(*item->menu(), text))
                 return found;
+        }
     }
     return nullptr;
 }
@@ -170,6 +174,7 @@ TEST_F(StatusItemControllerTest, MenuListsWhatTheAccessStateAndTheSavedSetupsAll
         if (c.openMenu)
             fresh.open(*controller);
         EXPECT_EQ(describe(*controller->menu()), c.expected);
+        EXPECT_EQ(describe(*controller->menu()), c.expected) << "the submenus opened again";
         if (!c.snapshot.isEmpty())
             virelo::testing::saveSnapshot(*controller->menu(), c.snapshot);
     }
@@ -278,6 +283,14 @@ TEST_F(StatusItemControllerTest, AnItemActsOnItsLayoutAsTheStoreHoldsItWhenChose
     desk->trigger();
     ASSERT_TRUE(s.restoreDebugStore.lastAttempt().has_value());
     EXPECT_EQ(s.restoreDebugStore.lastAttempt()->layoutName, "Desk 2");
+
+    // Another setup's layout, from the submenus built as they open.
+    s.addLayout(s.otherProfileID("Office"), "Focus");
+    open(*controller);
+    QAction* focus = findItem(*controller->menu(), "Focus");
+    ASSERT_NE(focus, nullptr);
+    focus->trigger();
+    EXPECT_EQ(s.restoreDebugStore.lastAttempt()->layoutName, "Focus");
 }
 
 TEST_F(StatusItemControllerTest, QuickUpdateRecapturesAGenericLayoutAsAppSpecific) {
@@ -426,12 +439,14 @@ TEST_F(StatusItemControllerTest, NamesWithAmpersandsAreShownAsTyped) {
             restoring = true;
         else if (restoring && item->data().canConvert<Uuid>())
             restoreItems.push_back(shown(item));
-        if (item->menu() && item->text() == "Other Display Setups")
+        if (item->menu() && item->text() == "Other Display Setups") {
+            emit item->menu()->aboutToShow();
             for (const QAction* setup : item->menu()->actions()) {
                 otherItems.push_back(shown(setup));
                 for (const QAction* layout : setup->menu()->actions())
                     otherItems.push_back(shown(layout));
             }
+        }
     }
     EXPECT_EQ(restoreItems, (std::vector<std::string>{"Docs & Mail", "R&&D", "Ends in &"}));
     EXPECT_EQ(otherItems, (std::vector<std::string>{"Home & Away", "A&B"}));
