@@ -180,14 +180,20 @@ std::vector<std::pair<std::size_t, std::size_t>> assignByCost(const EntryList& e
                 cost = std::numeric_limits<double>::infinity();
             candidates.push_back({cost, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)});
         }
-    std::sort(candidates.begin(), candidates.end());
+    // Cheapest first, until every entry or every window is paired. A heap puts in order only the
+    // candidates the assignment gets to, about one per entry, where sorting all of them took most of
+    // a restore of a few hundred windows of one application; the order is total, so the picks are
+    // those of a sort.
+    auto later = [](const Candidate& a, const Candidate& b) { return b < a; };
+    std::make_heap(candidates.begin(), candidates.end(), later);
+    auto unsorted = candidates.end();
 
     std::vector<bool> entryUsed(entries.size()), windowUsed(windows.size());
     std::vector<std::pair<std::size_t, std::size_t>> assignments;
     std::size_t wanted = std::min(entries.size(), windows.size());
-    for (const auto& candidate : candidates) {
-        if (assignments.size() == wanted)
-            break;
+    while (assignments.size() < wanted && unsorted != candidates.begin()) {
+        std::pop_heap(candidates.begin(), unsorted, later);
+        const Candidate& candidate = *--unsorted;
         if (entryUsed[candidate.entry] || windowUsed[candidate.window])
             continue;
         entryUsed[candidate.entry] = windowUsed[candidate.window] = true;
