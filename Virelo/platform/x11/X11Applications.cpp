@@ -49,4 +49,17 @@ ApplicationIdentity X11Applications::identify(const ClientWindow& window) const 
     return identity;
 }
 
+ApplicationIdentity X11Applications::identify(const ClientWindow& window, std::uint64_t burst) const {
+    if (burst != burst_) {
+        burst_ = burst;
+        known_.clear();
+    }
+    // The process counts only for a window without a class.
+    Key key{window.gtkApplicationId, window.kdeDesktopFile, window.wmClass,
+            window.wmClass.empty() ? window.pid : std::nullopt};
+    if (auto found = known_.find(key); found != known_.end())
+        return found->second;
+    return known_.emplace(std::move(key), identify(window)).first->second;
+}
+
 } // namespace virelo

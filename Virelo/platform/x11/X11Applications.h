@@ -2,8 +2,11 @@
 
 #include "Virelo/platform/x11/DesktopEntries.h"
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 
 namespace virelo {
 
@@ -25,9 +28,18 @@ public:
 
     // window needs its application ids read (ClientWindowFields::applicationIds).
     ApplicationIdentity identify(const ClientWindow& window) const;
+    // The same, kept for the burst of calls it is asked in (X11ClientWindows::currentBurst): the
+    // windows of one application are named once, not each with a look at the desktop entries.
+    ApplicationIdentity identify(const ClientWindow& window, std::uint64_t burst) const;
 
 private:
+    // What identify() reads of a window.
+    using Key = std::tuple<std::optional<std::string>, std::optional<std::string>, std::string,
+                           std::optional<std::int32_t>>;
+
     DesktopEntries entries_;
+    mutable std::uint64_t burst_ = 0;
+    mutable std::map<Key, ApplicationIdentity> known_;
 };
 
 } // namespace virelo

@@ -15,6 +15,7 @@ std::vector<WindowDescription> X11WindowServer::onScreenWindows() const {
     auto windows = clientWindows_.all({.title = true, .geometry = true, .applicationIds = true});
     x.scheduleDispatch();
 
+    std::uint64_t burst = clientWindows_.currentBurst();
     std::vector<WindowDescription> descriptions;
     for (const auto& window : windows) {
         if (!window.viewable || window.hasState(x.atom("_NET_WM_STATE_HIDDEN")) ||
@@ -23,7 +24,7 @@ std::vector<WindowDescription> X11WindowServer::onScreenWindows() const {
             continue;
         WindowDescription description;
         description.number = static_cast<std::int64_t>(window.id);
-        auto identity = applications_.identify(window);
+        auto identity = applications_.identify(window, burst);
         description.ownerName = identity.name;
         description.ownerBundleIdentifier = identity.identifier;
         Rect frame = window.outerFrame();

@@ -17,7 +17,7 @@ std::optional<RunningApplication> X11Workspace::runningApplication(std::int32_t 
     auto window = clientWindows_.frontmostOfProcess(processIdentifier, {.applicationIds = true});
     if (!window)
         return std::nullopt;
-    auto identity = applications_.identify(*window);
+    auto identity = applications_.identify(*window, clientWindows_.currentBurst());
     return RunningApplication{processIdentifier, identity.identifier, identity.name};
 }
 
@@ -25,10 +25,13 @@ std::vector<RunningApplication> X11Workspace::runningApplications() const {
     std::vector<RunningApplication> out{self_};
     if (!connection_.isAlive())
         return out;
-    for (const auto& window : clientWindows_.all({.applicationIds = true})) {
+    X11ClientWindows::Call call(clientWindows_);
+    auto windows = clientWindows_.all({.applicationIds = true});
+    std::uint64_t burst = clientWindows_.currentBurst();
+    for (const auto& window : windows) {
         if (!window.pid || *window.pid == self_.processIdentifier)
             continue;
-        auto identity = applications_.identify(window);
+        auto identity = applications_.identify(window, burst);
         RunningApplication application{*window.pid, identity.identifier, identity.name};
         if (std::find(out.begin(), out.end(), application) == out.end())
             out.push_back(std::move(application));
@@ -45,7 +48,7 @@ std::optional<RunningApplication> X11Workspace::applicationShowing(std::int32_t 
     auto window = clientWindows_.one(static_cast<xcb_window_t>(windowNumber), {.applicationIds = true});
     if (!window.exists || window.pid != processIdentifier)
         return runningApplication(processIdentifier);
-    auto identity = applications_.identify(window);
+    auto identity = applications_.identify(window, clientWindows_.currentBurst());
     return RunningApplication{processIdentifier, identity.identifier, identity.name};
 }
 
