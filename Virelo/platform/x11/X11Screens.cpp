@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <span>
 #include <string>
 #include <xcb/randr.h>
 
@@ -107,6 +108,46 @@ std::vector<MonitorGeometry> readMonitors(const X11Connection& x) {
     return monitors;
 }
 
+// What an output's replies tell of its display; crtc is absent when the output shows nothing.
+DisplayHardware hardwareOf(const xcb_randr_get_output_info_reply_t* output,
+                           const xcb_randr_get_output_property_reply_t* edid,
+                           const xcb_randr_get_screen_resources_current_reply_t* resources,
+                           const xcb_randr_get_crtc_info_reply_t* crtc) {
+    DisplayHardware hardware;
+    if (!output)
+        return hardware;
+
+    if (edid && edid->format == 8) {
+        std::span<const std::uint8_t> bytes(
+            xcb_randr_get_output_property_data(edid),
+            static_cast<std::size_t>(xcb_randr_get_output_property_data_length(edid)));
+        if (auto identity = parseEdid(bytes)) {
+            hardware.vendorNumber = identity->vendorNumber;
+            hardware.modelNumber = identity->modelNumber;
+            hardware.serialNumber = identity->serialNumber;
+        }
+    }
+
+    std::string_view name(reinterpret_cast<const char*>(xcb_randr_get_output_info_name(output)),
+                          static_cast<std::size_t>(xcb_randr_get_output_info_name_length(output)));
+    hardware.isBuiltin = isBuiltinOutputName(name);
+
+    if (crtc && crtc->mode != XCB_NONE && resources) {
+        const xcb_randr_mode_info_t* modes = xcb_randr_get_screen_resources_current_modes(resources);
+        int count = xcb_randr_get_screen_resources_current_modes_length(resources);
+        for (int i = 0; i < count; ++i) {
+            if (modes[i].id != crtc->mode)
+                continue;
+            bool quarterTurn =
+                crtc->rotation & (XCB_RANDR_ROTATION_ROTATE_90 | XCB_RANDR_ROTATION_ROTATE_270);
+            hardware.pixelsWide = quarterTurn ? modes[i].height : modes[i].width;
+            hardware.pixelsHigh = quarterTurn ? modes[i].width : modes[i].height;
+            break;
+        }
+    }
+    return hardware;
+}
+
 } // namespace
 
 X11Screens::X11Screens(const X11Connection& connection, X11ClientWindows& clientWindows)
@@ -118,8 +159,10 @@ X11Screens::X11Screens(const X11Connection& connection, X11ClientWindows& client
         randrEvents_ = connection.observeEventsAtOnce([first, known](const xcb_generic_event_t& event) {
             std::uint8_t type = event.response_type & 0x7F;
             if (type == first + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == first + XCB_RANDR_NOTIFY)
-                if (auto k = known.lock())
+                if (auto k = known.lock()) {
                     k->hardware.clear();
+                    k->listed.clear();
+                }
         });
     }
 }
@@ -199,6 +242,12 @@ std::vector<ScreenDescription> X11Screens::screens() const {
                             double(areas[4 * index + 2]), double(areas[4 * index + 3])};
 
     double scale = scaleFromResources(resources.get().text());
+    std::uint64_t burst = clientWindows_.currentBurst();
+    if (known_->burst != burst) {
+        known_->burst = burst;
+        known_->hardware.clear();
+    }
+    known_->listed.clear();
     std::vector<ScreenDescription> result;
     for (const auto& monitor : monitors) {
         ScreenDescription screen;
@@ -211,6 +260,8 @@ std::vector<ScreenDescription> X11Screens::screens() const {
             screen.visibleFrame = monitor.frame;
         screen.backingScaleFactor = scale;
         screen.displayNumber = monitor.firstOutput;
+        if (monitor.firstOutput)
+            known_->listed.push_back(*monitor.firstOutput);
         result.push_back(screen);
     }
     return result;
@@ -225,64 +276,56 @@ DisplayHardware X11Screens::displayHardware(std::uint32_t displayNumber) const {
     if (known_->burst != burst) {
         known_->burst = burst;
         known_->hardware.clear();
+        known_->listed.clear();
     }
     if (auto found = known_->hardware.find(displayNumber); found != known_->hardware.end())
         return found->second;
-    hardware = readHardware(displayNumber);
-    known_->hardware[displayNumber] = hardware;
-    return hardware;
+    // Whoever asks for one display asks for the others next.
+    std::vector<std::uint32_t> numbers{displayNumber};
+    for (auto listed : known_->listed)
+        if (!known_->hardware.count(listed) &&
+            std::find(numbers.begin(), numbers.end(), listed) == numbers.end())
+            numbers.push_back(listed);
+    auto read = readHardware(numbers);
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        known_->hardware[numbers[i]] = read[i];
+    return read[0];
 }
 
-DisplayHardware X11Screens::readHardware(std::uint32_t displayNumber) const {
+std::vector<DisplayHardware>
+X11Screens::readHardware(const std::vector<std::uint32_t>& displayNumbers) const {
     const X11Connection& x = connection_;
-    DisplayHardware hardware;
     xcb_connection_t* c = x.get();
     xcb_atom_t edidAtom = x.atom("EDID");
-    auto outputCookie = xcb_randr_get_output_info(c, displayNumber, XCB_CURRENT_TIME);
-    auto edidCookie = xcb_randr_get_output_property(c, displayNumber, edidAtom, XCB_ATOM_ANY, 0, 256, 0, 0);
+    std::vector<xcb_randr_get_output_info_cookie_t> outputCookies;
+    std::vector<xcb_randr_get_output_property_cookie_t> edidCookies;
+    for (auto number : displayNumbers) {
+        outputCookies.push_back(xcb_randr_get_output_info(c, number, XCB_CURRENT_TIME));
+        edidCookies.push_back(xcb_randr_get_output_property(c, number, edidAtom, XCB_ATOM_ANY, 0, 256, 0, 0));
+    }
     auto resourcesCookie = xcb_randr_get_screen_resources_current(c, x.root());
-    auto output = awaitReply(c, xcb_randr_get_output_info_reply, outputCookie);
-    auto edid = awaitReply(c, xcb_randr_get_output_property_reply, edidCookie);
+    std::vector<XcbReply<xcb_randr_get_output_info_reply_t>> outputs;
+    std::vector<XcbReply<xcb_randr_get_output_property_reply_t>> edids;
+    for (std::size_t i = 0; i < displayNumbers.size(); ++i) {
+        outputs.push_back(awaitReply(c, xcb_randr_get_output_info_reply, outputCookies[i]));
+        edids.push_back(awaitReply(c, xcb_randr_get_output_property_reply, edidCookies[i]));
+    }
     auto resources = awaitReply(c, xcb_randr_get_screen_resources_current_reply, resourcesCookie);
+    // The modes of the outputs' CRTCs, all asked together.
+    std::vector<std::optional<xcb_randr_get_crtc_info_cookie_t>> crtcCookies;
+    for (const auto& output : outputs)
+        crtcCookies.push_back(output && output->crtc != XCB_NONE && resources
+                                  ? std::optional(xcb_randr_get_crtc_info(c, output->crtc, XCB_CURRENT_TIME))
+                                  : std::nullopt);
+    std::vector<DisplayHardware> result;
+    for (std::size_t i = 0; i < displayNumbers.size(); ++i) {
+        XcbReply<xcb_randr_get_crtc_info_reply_t> crtc;
+        if (crtcCookies[i])
+            crtc = awaitReply(c, xcb_randr_get_crtc_info_reply, *crtcCookies[i]);
+        result.push_back(hardwareOf(outputs[i].get(), edids[i].get(), resources.get(), crtc.get()));
+    }
     x.scheduleDispatch();
-    if (!output)
-        return hardware;
-
-    if (edid && edid->format == 8) {
-        std::span<const std::uint8_t> bytes(
-            xcb_randr_get_output_property_data(edid.get()),
-            static_cast<std::size_t>(xcb_randr_get_output_property_data_length(edid.get())));
-        if (auto identity = parseEdid(bytes)) {
-            hardware.vendorNumber = identity->vendorNumber;
-            hardware.modelNumber = identity->modelNumber;
-            hardware.serialNumber = identity->serialNumber;
-        }
-    }
-
-    std::string_view name(reinterpret_cast<const char*>(xcb_randr_get_output_info_name(output.get())),
-                          static_cast<std::size_t>(xcb_randr_get_output_info_name_length(output.get())));
-    hardware.isBuiltin = isBuiltinOutputName(name);
-
-    if (output->crtc != XCB_NONE && resources) {
-        auto crtc = awaitReply(c, xcb_randr_get_crtc_info_reply,
-                               xcb_randr_get_crtc_info(c, output->crtc, XCB_CURRENT_TIME));
-        x.scheduleDispatch();
-        if (crtc && crtc->mode != XCB_NONE) {
-            const xcb_randr_mode_info_t* modes =
-                xcb_randr_get_screen_resources_current_modes(resources.get());
-            int count = xcb_randr_get_screen_resources_current_modes_length(resources.get());
-            for (int i = 0; i < count; ++i) {
-                if (modes[i].id != crtc->mode)
-                    continue;
-                bool quarterTurn =
-                    crtc->rotation & (XCB_RANDR_ROTATION_ROTATE_90 | XCB_RANDR_ROTATION_ROTATE_270);
-                hardware.pixelsWide = quarterTurn ? modes[i].height : modes[i].width;
-                hardware.pixelsHigh = quarterTurn ? modes[i].width : modes[i].height;
-                break;
-            }
-        }
-    }
-    return hardware;
+    return result;
 }
 
 } // namespace virelo

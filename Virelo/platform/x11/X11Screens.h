@@ -24,14 +24,17 @@ public:
     DisplayHardware displayHardware(std::uint32_t displayNumber) const override;
 
 private:
-    DisplayHardware readHardware(std::uint32_t displayNumber) const;
+    // All in two round trips, in the order given.
+    std::vector<DisplayHardware> readHardware(const std::vector<std::uint32_t>& displayNumbers) const;
 
     const X11Connection& connection_;
     X11ClientWindows& clientWindows_;
-    // The hardware of the outputs asked for in this burst; RandR changes empty it.
+    // The hardware of the outputs asked for in this burst; RandR changes empty it. The display
+    // numbers the last screens() of the burst answered are read together with the first asked.
     struct Known {
         std::uint64_t burst = 0;
         std::map<std::uint32_t, DisplayHardware> hardware;
+        std::vector<std::uint32_t> listed;
     };
     std::shared_ptr<Known> known_ = std::make_shared<Known>();
     Subscription randrEvents_;
