@@ -31,6 +31,10 @@ const QString deleteMessage = QStringLiteral(
     "This removes the layout from settings and clears any default or shortcut references tied to it.");
 
 constexpr int longestProfileBadgeWidth = 240;
+constexpr int rowPadding = 4;     // above and below
+constexpr int columnSpacing = 10; // between the first line and the badges
+constexpr int lineSpacing = 8;    // between the name and each button
+constexpr int badgeSpacing = 8;
 constexpr int titleBarButtonsWidth = 160;
 
 QPushButton* button(const QString& text, const char* name, QWidget* parent) {
@@ -50,33 +54,21 @@ LayoutRowView::LayoutRowView(Row row, bool showsProfileBadge, RenameHandler onRe
     setObjectName(QStringLiteral("layoutRow"));
     // Adding the factory again changes nothing.
     QAccessible::installFactory(layoutRowAccessible);
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(0, 4, 0, 4);
-    column_->setSpacing(10);
-
-    auto* idleRow = new QHBoxLayout;
-    idleRow->setContentsMargins(0, 0, 0, 0);
-    idleRow->setSpacing(8);
     // A long name is cut at the end, so the buttons stay in the window.
-    name_ = new settingsText::ElidedTextItem(style::font(FontRole::body, QFont::DemiBold));
-    idleRow->addItem(name_);
-    idleRow->setStretch(0, 1);
+    name_ = std::make_unique<settingsText::ElidedTextItem>(style::font(FontRole::body, QFont::DemiBold));
     renameButton_ = button(QStringLiteral("Rename"), "renameButton", this);
-    idleRow->addWidget(renameButton_);
     deleteButton_ = button(QStringLiteral("Delete"), "deleteButton", this);
     style::setTint(*deleteButton_, style::red());
-    idleRow->addWidget(deleteButton_);
     connect(renameButton_, &QPushButton::clicked, this, [this] { startRename(); });
     connect(deleteButton_, &QPushButton::clicked, this, [this] { requestDelete(); });
-    column_->addLayout(idleRow);
-
-    badges_ = new FlowLayout(8);
-    column_->addLayout(badges_);
+    badges_ = std::make_unique<FlowLayout>(badgeSpacing);
 
     name_->setFullText(QString::fromStdString(row_.name));
     rebuildBadges();
     updateEditor();
 }
+
+LayoutRowView::~LayoutRowView() = default;
 
 void LayoutRowView::setRow(Row row, bool showsProfileBadge) {
     if (row == row_ && showsProfileBadge == showsProfileBadge_)
@@ -123,7 +115,7 @@ void LayoutRowView::rebuildBadges() {
             new LayoutBadge(texts[i], *badgeMeasures_,
                             isProfileBadge ? std::optional(longestProfileBadgeWidth) : std::nullopt));
     }
-    update();
+    contentChanged();
     if (QAccessible::isActive()) {
         QAccessibleEvent reordered(this, QAccessible::ObjectReorder);
         QAccessible::updateAccessibility(&reordered);
@@ -146,6 +138,9 @@ LayoutRowView::DrawnText LayoutRowView::drawnText(int index) const {
 }
 
 bool LayoutRowView::event(QEvent* event) {
+    // A button or the editor changed its size.
+    if (event->type() == QEvent::LayoutRequest)
+        contentChanged();
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         for (int i = 0; i < drawnTextCount(); ++i) {
@@ -169,6 +164,73 @@ void LayoutRowView::changeEvent(QEvent* event) {
         rebuildBadges();
     }
     QWidget::changeEvent(event);
+}
+
+QSize LayoutRowView::firstLineSize(bool minimum) const {
+    const auto size = [minimum](QWidget* widget) {
+        QWidgetItem item(widget);
+        return minimum ? item.minimumSize() : item.sizeHint();
+    };
+    if (isRenaming_ && editor_)
+        return size(editor_);
+    const QSize rename = size(renameButton_), remove = size(deleteButton_);
+    return {rename.width() + remove.width() + 2 * lineSpacing,
+            std::max({name_->sizeHint().height(), rename.height(), remove.height()})};
+}
+
+QSize LayoutRowView::sizeHint() const {
+    const int width = std::max(firstLineSize(false).width(), badges_->sizeHint().width());
+    return {width, heightForWidth(width)};
+}
+
+QSize LayoutRowView::minimumSizeHint() const {
+    const QSize line = firstLineSize(true);
+    // The badges' least height depends on the width; heightForWidth answers for it.
+    return {std::max(line.width(), badges_->minimumSize().width()),
+            2 * rowPadding + line.height() + columnSpacing};
+}
+
+int LayoutRowView::heightForWidth(int width) const {
+    return 2 * rowPadding + firstLineSize(false).height() + columnSpacing + badges_->heightForWidth(width);
+}
+
+void LayoutRowView::placeContent() {
+    placed_ = true;
+    const int width = this->width();
+    const int lineHeight = firstLineSize(false).height();
+    const QRect line(0, rowPadding, width, lineHeight);
+    const auto place = [this](QLayoutItem& item, const QRect& area) {
+        item.setGeometry(QStyle::visualRect(layoutDirection(), rect(), area));
+    };
+    if (isRenaming_ && editor_) {
+        QWidgetItem editor(editor_);
+        place(editor, line);
+    } else {
+        QWidgetItem rename(renameButton_), remove(deleteButton_);
+        const int renameWidth = rename.sizeHint().width(), removeWidth = remove.sizeHint().width();
+        // The name takes what the buttons leave.
+        const int nameWidth = std::max(0, width - renameWidth - removeWidth - 2 * lineSpacing);
+        place(*name_, QRect(line.x(), line.y(), nameWidth, lineHeight));
+        place(rename, QRect(nameWidth + lineSpacing, line.y(), renameWidth, lineHeight));
+        place(remove, QRect(nameWidth + renameWidth + 2 * lineSpacing, line.y(), removeWidth, lineHeight));
+    }
+    const int badgesTop = line.bottom() + 1 + columnSpacing;
+    badges_->setGeometry(QRect(0, badgesTop, width, std::max(0, height() - badgesTop - rowPadding)));
+    update();
+}
+
+// What the row holds changed: its size may too. A row not shown is placed when it shows.
+void LayoutRowView::contentChanged() {
+    updateGeometry();
+    if (isVisible())
+        placeContent();
+    else
+        placed_ = false;
+}
+
+void LayoutRowView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeContent();
 }
 
 void LayoutRowView::paintEvent(QPaintEvent*) {
@@ -211,7 +273,6 @@ void LayoutRowView::ensureEditor() {
     connect(cancelButton, &QPushButton::clicked, this, [this] { cancelRename(); });
 
     nameField_->setText(draftName_);
-    column_->insertWidget(1, editor_);
     QWidget::setTabOrder(deleteButton_, nameField_);
     QWidget::setTabOrder(nameField_, saveButton_);
     QWidget::setTabOrder(saveButton_, cancelButton);
@@ -273,6 +334,8 @@ void LayoutRowView::confirmationAnswered(bool deleteChosen) {
 }
 
 void LayoutRowView::showEvent(QShowEvent* event) {
+    if (!placed_)
+        placeContent();
     if (draftName_.isEmpty())
         setDraftName(QString::fromStdString(row_.name));
     QWidget::showEvent(event);
@@ -304,14 +367,14 @@ void LayoutRowView::setRenaming(bool renaming) {
 void LayoutRowView::updateEditor() {
     if (name_->isHidden() != isRenaming_) {
         name_->setHidden(isRenaming_);
-        column_->invalidate();
         renameButton_->setVisible(!isRenaming_);
         deleteButton_->setVisible(!isRenaming_);
-        update();
+        if (editor_)
+            editor_->setVisible(isRenaming_);
+        contentChanged();
     }
     if (!editor_)
         return;
-    editor_->setVisible(isRenaming_);
     saveButton_->setEnabled(!text::trimmed(draftName_.toStdString()).empty());
 }
 

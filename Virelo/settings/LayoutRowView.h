@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-class QBoxLayout;
 class QLineEdit;
 class QMessageBox;
 class QPushButton;
@@ -41,6 +40,7 @@ public:
     // Rows of one block share `badgeMeasures`, so each badge text is measured once.
     LayoutRowView(Row row, bool showsProfileBadge, RenameHandler onRename, DeleteHandler onDelete,
                   std::shared_ptr<TextMeasures> badgeMeasures = nullptr, QWidget* parent = nullptr);
+    ~LayoutRowView() override;
 
     // A redraw: the same layout as it is now. The view state stays.
     void setRow(Row row, bool showsProfileBadge);
@@ -72,10 +72,16 @@ public:
     int drawnTextCount() const;
     DrawnText drawnText(int index) const;
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
 protected:
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -95,17 +101,22 @@ private:
     bool isRenaming_ = false;
     bool isShowingDeleteConfirmation_ = false;
 
-    void updateFonts();
     const LayoutBadge& badge(int index) const;
+    // The first line holds the name and its buttons, or the editor; the badges wrap below it. The
+    // row places them itself, as a column and a line of box layouts would: a card lays out dozens
+    // of rows at a time.
+    QSize firstLineSize(bool minimum) const;
+    void placeContent();
+    void contentChanged();
 
-    QBoxLayout* column_;
-    settingsText::ElidedTextItem* name_;
+    std::unique_ptr<settingsText::ElidedTextItem> name_;
     QPushButton* renameButton_;
     QPushButton* deleteButton_;
     QWidget* editor_ = nullptr;
     QLineEdit* nameField_ = nullptr;
     QPushButton* saveButton_ = nullptr;
-    FlowLayout* badges_;
+    std::unique_ptr<FlowLayout> badges_;
+    bool placed_ = false; // false while the content has changed since it was placed
     QMessageBox* confirmation_ = nullptr;
 };
 

@@ -1,7 +1,9 @@
 #include "Virelo/settings/SettingsText.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QPixmap>
+#include <utility>
 
 namespace virelo::settingsText {
 
@@ -90,6 +92,7 @@ void ElidedTextItem::setFullText(const QString& text) {
     if (text == fullText_)
         return;
     fullText_ = text;
+    fullWidth_.reset();
     elide();
     invalidate();
 }
@@ -97,6 +100,7 @@ void ElidedTextItem::setFullText(const QString& text) {
 void ElidedTextItem::setFont(const QFont& font) {
     font_ = font;
     metrics_ = QFontMetrics(font);
+    fullWidth_.reset();
     elide();
     invalidate();
 }
@@ -117,13 +121,20 @@ QSize ElidedTextItem::maximumSize() const {
 
 void ElidedTextItem::setGeometry(const QRect& rect) {
     const int height = std::min(rect.height(), metrics_.height());
-    geometry_ = QRect(rect.x(), rect.y() + (rect.height() - height) / 2, rect.width(), height);
+    const QRect previous = std::exchange(
+        geometry_, QRect(rect.x(), rect.y() + (rect.height() - height) / 2, rect.width(), height));
+    if (laidOut_ && previous.width() == geometry_.width())
+        return;
     laidOut_ = true;
     elide();
 }
 
 void ElidedTextItem::elide() {
-    shownText_ = laidOut_ ? metrics_.elidedText(fullText_, Qt::ElideRight, geometry_.width()) : fullText_;
+    if (laidOut_ && !fullWidth_)
+        fullWidth_ = QFontMetricsF(font_).horizontalAdvance(fullText_);
+    // A text that fits is shown whole without asking for its cut form, as elidedText would show it.
+    const bool fits = !laidOut_ || *fullWidth_ <= geometry_.width();
+    shownText_ = fits ? fullText_ : metrics_.elidedText(fullText_, Qt::ElideRight, geometry_.width());
     toolTip_ = shownText_ == fullText_ ? QString() : plainToolTip(fullText_);
 }
 

@@ -83,6 +83,7 @@ private:
     QFont font_;
     QFontMetrics metrics_;
     QString fullText_;
+    std::optional<qreal> fullWidth_; // measured on the first layout
     QString shownText_;
     QString toolTip_;
     QRect geometry_;
