@@ -555,3 +555,113 @@ TEST_F(TrayProgramTest, SettingsComesBackWhenMinimizedCentredAboveThePanel) {
     ::kill(program->pid(), SIGTERM);
     EXPECT_EQ(exitStatus(program->pid(), 10), 0);
 }
+
+// Maximized windows of one application: before each move the restore has the window manager
+// unmaximize the window and waits for its answer, so a restore of many takes seconds, and a window
+// the restore has not reached yet is still maximized when the program has ended.
+TEST_F(TrayProgramTest, ASignalDuringARestoreEndsTheProgramBeforeTheRestoreIsDoneAndItsFilesStayWhole) {
+    constexpr int count = 150;
+    // The application's windows, of a connection of their own, named as a process's that stays.
+    ChildProcess owner({"sleep", "600"});
+    DesktopScript application;
+    const std::uint32_t ownerPid = static_cast<std::uint32_t>(owner.pid());
+    const char wmClass[] = "signaltest\0SignalTest";
+    std::vector<xcb_window_t> windows;
+    for (int i = 0; i < count; ++i)
+        windows.push_back(application.createWindow(
+            60 + (i * 37) % 1400, 60 + (i * 23) % 700, 220, 140, [&](xcb_window_t window) {
+                const std::string title = "signal-" + std::to_string(i);
+                application.setProperty(window, "WM_NAME", XCB_ATOM_STRING, 8, title.data(),
+                                        static_cast<std::uint32_t>(title.size()));
+                application.setProperty(window, "WM_CLASS", XCB_ATOM_STRING, 8, wmClass, sizeof wmClass);
+                application.setProperty(window, "_NET_WM_PID", XCB_ATOM_CARDINAL, 32, &ownerPid, 1);
+                // A user-given position, which the window manager keeps.
+                std::uint32_t hints[18] = {1};
+                application.setProperty(window, "WM_NORMAL_HINTS", XCB_ATOM_WM_SIZE_HINTS, 32, hints, 18);
+            }));
+    PollEventLoop loop;
+    ASSERT_TRUE(script->waitUntilSettled(loop, windows, 0.3, 60));
+
+    // The layout, saved in-process, and a shortcut for it; what the program's files hold before.
+    const AppSupportPaths data(home / "data" / "Virelo");
+    const KeyCombo shortcut{15, KeyCombo::ModifierSet::control | KeyCombo::ModifierSet::option}; // Ctrl+Alt+R
+    {
+        X11Platform platform(loop, RunningApplication{::getpid(), "com.zarnel.virelo.test", "Test"});
+        SimulatedDesktop rest;
+        rest.setIntegerForKey(AppDataResetCoordinator::resetVersionKey, Services::dataResetVersion);
+        Services services(PlatformInterfaces{
+            .loop = loop,
+            .screens = platform.screens(),
+            .windowServer = platform.windowServer(),
+            .workspace = platform.workspace(),
+            .accessibility = platform.accessibility(),
+            .keyMonitors = platform.keyEventMonitors(),
+            .notifications = platform.notificationCenter(),
+            .userDefaults = rest,
+            .loginItems = rest,
+            .processInfo = rest,
+            .dataPaths = data,
+        });
+        CaptureService& capture = services.captureService();
+        const SavedLayout layout =
+            capture.captureLayout("Many", SavedLayoutKind::appSpecific, capture.resolveCaptureProfileID());
+        ASSERT_EQ(layout.entries.size(), static_cast<std::size_t>(count));
+        services.shortcutManager().setLayoutShortcut(shortcut, layout.id);
+    }
+    const std::vector<SavedLayout> layouts = ProfileStore(data).loadLayouts();
+    const std::vector<MonitorProfile> profiles = ProfileStore(data).loadProfiles();
+    const AppSettings settings = SettingsStore(data).load();
+
+    const xcb_atom_t maximizedVertically = application.atom("_NET_WM_STATE_MAXIMIZED_VERT");
+    const xcb_atom_t maximizedHorizontally = application.atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+    auto maximized = [&](xcb_window_t window) {
+        const std::vector<std::uint32_t> states = application.cardinals(window, "_NET_WM_STATE");
+        return std::count(states.begin(), states.end(), maximizedVertically) &&
+               std::count(states.begin(), states.end(), maximizedHorizontally);
+    };
+    auto stillMaximized = [&] { return std::count_if(windows.begin(), windows.end(), maximized); };
+
+    struct Case {
+        const char* name;
+        int signal;
+    };
+    for (const Case& c : {Case{"SIGTERM", SIGTERM}, Case{"SIGINT", SIGINT}}) {
+        SCOPED_TRACE(c.name);
+        for (xcb_window_t window : windows) {
+            xcb_client_message_event_t message{};
+            message.response_type = XCB_CLIENT_MESSAGE;
+            message.format = 32;
+            message.window = window;
+            message.type = application.atom("_NET_WM_STATE");
+            message.data.data32[0] = 1; // add
+            message.data.data32[1] = maximizedVertically;
+            message.data.data32[2] = maximizedHorizontally;
+            message.data.data32[3] = 2; // a pager, acting for the user
+            xcb_send_event(application.connection(), 0, application.root(),
+                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                           reinterpret_cast<const char*>(&message));
+        }
+        application.sync();
+        ASSERT_TRUE(waitUntil([&] { return stillMaximized() == count; }, 30));
+
+        auto program = startProgram();
+        ASSERT_TRUE(waitUntil([&] { return embeddedIcon() != 0; }, 30)) << "the program did not start";
+        // The shortcuts listen once the program knows it may move windows, which can come after the
+        // icon: a user presses again.
+        bool started = false;
+        for (int press = 0; press < 5 && !started; ++press) {
+            ASSERT_EQ(runProgram({"xdotool", "key", "ctrl+alt+r"}), 0);
+            started = waitUntil([&] { return stillMaximized() < count; }, 5);
+        }
+        ASSERT_TRUE(started) << "the shortcut did not start the restore";
+        ::kill(program->pid(), c.signal);
+        EXPECT_EQ(exitStatus(program->pid(), 10), 0) << "the program did not end cleanly";
+        EXPECT_GT(stillMaximized(), 0) << "the restore went on to its end";
+
+        EXPECT_EQ(ProfileStore(data).loadLayouts(), layouts);
+        EXPECT_EQ(ProfileStore(data).loadProfiles(), profiles);
+        EXPECT_EQ(SettingsStore(data).load(), settings);
+        for (const auto& file : std::filesystem::directory_iterator(data.rootURL()))
+            EXPECT_NE(file.path().filename().string().front(), '.') << "left over: " << file.path();
+    }
+}
