@@ -1,11 +1,10 @@
 #include "Virelo/settings/LayoutManagementSection.h"
 
+#include "Virelo/settings/LayoutRowMeasures.h"
 #include "Virelo/settings/LayoutRowView.h"
 #include "Virelo/settings/LayoutSectionCard.h"
 #include "Virelo/settings/SettingsText.h"
-#include "Virelo/ui/Badge.h"
 #include "Virelo/ui/RevealBox.h"
-#include "Virelo/ui/TextMeasures.h"
 
 #include <QTimer>
 #include <algorithm>
@@ -16,7 +15,7 @@ using settingsText::Tone;
 
 LayoutManagementSection::LayoutManagementSection(LayoutManagementSectionModel model, QWidget* parent)
     : QWidget(parent), model_(std::make_shared<const LayoutManagementSectionModel>(std::move(model))),
-      badgeMeasures_(std::make_shared<TextMeasures>(Badge::textFont())) {
+      rowMeasures_(std::make_shared<LayoutRowMeasures>()) {
     setObjectName(QStringLiteral("layoutManagementSection"));
     auto* column = settingsText::column(12, this);
     QLabel* title = settingsText::label(QStringLiteral("Saved Layouts"), FontRole::title3, QFont::DemiBold,
@@ -172,7 +171,7 @@ LayoutRowView* LayoutManagementSection::takeRowView(const Row& row, bool showsPr
                 QTimer::singleShot(0, this, [this] { animatesNextModel_ = false; });
                 return true;
             },
-            badgeMeasures_);
+            rowMeasures_);
     }
     rowViews_[row.id] = view;
     return view;

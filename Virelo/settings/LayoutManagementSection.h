@@ -16,7 +16,7 @@ namespace virelo {
 
 class LayoutRowView;
 class LayoutSectionCard;
-class TextMeasures;
+class LayoutRowMeasures;
 
 // The "Saved Layouts" block: the current setup's layouts in an open card with the accent border,
 // every other setup in a card that opens and closes with a click on its header. Which other cards
@@ -58,7 +58,7 @@ private:
     std::set<Uuid> expandedOtherProfiles_;
     bool animatesNextModel_ = false; // set by a delete until the loop's next turn
     std::map<Uuid, LayoutRowView*> rowViews_;
-    std::shared_ptr<TextMeasures> badgeMeasures_;     // shared by the rows
+    std::shared_ptr<LayoutRowMeasures> rowMeasures_;
     std::map<Uuid, LayoutRowView*> previousRowViews_; // during a rebuild only
     LayoutSectionCard* currentCard_ = nullptr;
     std::map<Uuid, LayoutSectionCard*> otherCards_;

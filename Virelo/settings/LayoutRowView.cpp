@@ -3,6 +3,7 @@
 #include "Virelo/foundation/Text.h"
 #include "Virelo/settings/LayoutBadge.h"
 #include "Virelo/settings/LayoutRowAccessible.h"
+#include "Virelo/settings/LayoutRowMeasures.h"
 #include "Virelo/settings/ProminentButton.h"
 #include "Virelo/settings/SettingsText.h"
 #include "Virelo/ui/Badge.h"
@@ -43,21 +44,46 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent) {
     result->setAutoDefault(false);
     return result;
 }
+
+// Rename and Delete are alike in every row: the block measures each once.
+class RowButton : public QPushButton {
+public:
+    RowButton(const QString& text, const char* name, std::shared_ptr<LayoutRowMeasures> measures,
+              QWidget* parent)
+        : QPushButton(text, parent), measures_(std::move(measures)) {
+        setObjectName(QString::fromLatin1(name));
+        setAutoDefault(false);
+    }
+
+    QSize sizeHint() const override {
+        ensurePolished();
+        return measures_->buttonSizeHint(*this, [this] { return QPushButton::sizeHint(); });
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::StyleChange)
+            measures_->forgetButtons();
+        QPushButton::changeEvent(event);
+    }
+
+private:
+    std::shared_ptr<LayoutRowMeasures> measures_;
+};
 } // namespace
 
 LayoutRowView::LayoutRowView(Row row, bool showsProfileBadge, RenameHandler onRename, DeleteHandler onDelete,
-                             std::shared_ptr<TextMeasures> badgeMeasures, QWidget* parent)
+                             std::shared_ptr<LayoutRowMeasures> measures, QWidget* parent)
     : QWidget(parent), row_(std::move(row)), showsProfileBadge_(showsProfileBadge),
       onRename_(std::move(onRename)), onDelete_(std::move(onDelete)),
-      badgeMeasures_(badgeMeasures ? std::move(badgeMeasures)
-                                   : std::make_shared<TextMeasures>(Badge::textFont())) {
+      measures_(measures ? std::move(measures) : std::make_shared<LayoutRowMeasures>()) {
     setObjectName(QStringLiteral("layoutRow"));
     // Adding the factory again changes nothing.
     QAccessible::installFactory(layoutRowAccessible);
     // A long name is cut at the end, so the buttons stay in the window.
     name_ = std::make_unique<settingsText::ElidedTextItem>(style::font(FontRole::body, QFont::DemiBold));
-    renameButton_ = button(QStringLiteral("Rename"), "renameButton", this);
-    deleteButton_ = button(QStringLiteral("Delete"), "deleteButton", this);
+    renameButton_ = new RowButton(QStringLiteral("Rename"), "renameButton", measures_, this);
+    deleteButton_ = new RowButton(QStringLiteral("Delete"), "deleteButton", measures_, this);
     style::setTint(*deleteButton_, style::red());
     connect(renameButton_, &QPushButton::clicked, this, [this] { startRename(); });
     connect(deleteButton_, &QPushButton::clicked, this, [this] { requestDelete(); });
@@ -107,13 +133,13 @@ void LayoutRowView::rebuildBadges() {
     while (QLayoutItem* item = badges_->takeAt(0))
         delete item;
     const QStringList texts = badgeTexts();
-    badgeMeasures_->setFont(Badge::textFont());
+    TextMeasures& measures = measures_->badges();
+    measures.setFont(Badge::textFont());
     for (qsizetype i = 0; i < texts.size(); ++i) {
         // Only the setup's name can be long; the row's width must not follow it.
         const bool isProfileBadge = i == 0 && showsProfileBadge_;
-        badges_->addItem(
-            new LayoutBadge(texts[i], *badgeMeasures_,
-                            isProfileBadge ? std::optional(longestProfileBadgeWidth) : std::nullopt));
+        badges_->addItem(new LayoutBadge(
+            texts[i], measures, isProfileBadge ? std::optional(longestProfileBadgeWidth) : std::nullopt));
     }
     contentChanged();
     if (QAccessible::isActive()) {
@@ -242,7 +268,7 @@ void LayoutRowView::paintEvent(QPaintEvent*) {
         style::drawLabelText(painter, name_->geometry(), name_->shownText(), option.palette, isEnabled(),
                              *style());
     }
-    painter.setFont(badgeMeasures_->font());
+    painter.setFont(measures_->badges().font());
     for (int i = 0; i < badges_->count(); ++i)
         badge(i).paint(painter, option);
 }

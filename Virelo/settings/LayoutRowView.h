@@ -16,7 +16,7 @@ namespace virelo {
 
 class FlowLayout;
 class LayoutBadge;
-class TextMeasures;
+class LayoutRowMeasures;
 
 namespace settingsText {
 class ElidedTextItem;
@@ -37,9 +37,9 @@ public:
     // True when the layout was deleted.
     using DeleteHandler = std::function<bool()>;
 
-    // Rows of one block share `badgeMeasures`, so each badge text is measured once.
+    // Rows of one block share `measures`, so what they show alike is measured once.
     LayoutRowView(Row row, bool showsProfileBadge, RenameHandler onRename, DeleteHandler onDelete,
-                  std::shared_ptr<TextMeasures> badgeMeasures = nullptr, QWidget* parent = nullptr);
+                  std::shared_ptr<LayoutRowMeasures> measures = nullptr, QWidget* parent = nullptr);
     ~LayoutRowView() override;
 
     // A redraw: the same layout as it is now. The view state stays.
@@ -96,7 +96,7 @@ private:
     bool showsProfileBadge_;
     RenameHandler onRename_;
     DeleteHandler onDelete_;
-    std::shared_ptr<TextMeasures> badgeMeasures_;
+    std::shared_ptr<LayoutRowMeasures> measures_;
     QString draftName_;
     bool isRenaming_ = false;
     bool isShowingDeleteConfirmation_ = false;

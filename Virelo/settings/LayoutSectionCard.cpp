@@ -108,7 +108,15 @@ void LayoutSectionCard::setSection(const Section& section, bool open) {
     const char16_t* symbol = open ? u"chevron.down" : u"chevron.right";
     chevron_->setProperty("symbol", QString::fromUtf16(symbol));
     int extent = QFontMetrics(style::font(FontRole::caption, QFont::DemiBold)).height();
-    chevron_->setPixmap(tintedSymbol(symbol, QSize(extent, extent), style::secondary(), devicePixelRatioF()));
+    // A card opened and closed again shows the picture it drew before.
+    Chevron& drawn = chevrons_[open ? 1 : 0];
+    const Chevron wanted{{}, extent, style::secondary(), devicePixelRatioF()};
+    if (drawn.picture.isNull() || drawn.extent != wanted.extent || drawn.colour != wanted.colour ||
+        drawn.ratio != wanted.ratio) {
+        drawn = wanted;
+        drawn.picture = tintedSymbol(symbol, QSize(extent, extent), wanted.colour, wanted.ratio);
+    }
+    chevron_->setPixmap(drawn.picture);
 }
 
 bool LayoutSectionCard::setRows(const std::vector<LayoutRowView*>& rows, bool animated) {

@@ -3,6 +3,8 @@
 #include "Virelo/settings/LayoutManagementSectionModel.h"
 #include "Virelo/ui/Card.h"
 
+#include <QColor>
+#include <QPixmap>
 #include <QPointer>
 #include <functional>
 #include <optional>
@@ -41,7 +43,15 @@ public:
     std::vector<QWidget*> focusChain() const;
 
 private:
+    struct Chevron {
+        QPixmap picture;
+        int extent;
+        QColor colour;
+        qreal ratio;
+    };
+
     std::optional<bool> open_; // none until the first setSection has drawn the chevron
+    Chevron chevrons_[2];      // closed, open
     settingsText::ElidedLabel* title_;
     QLabel* subtitle_;
     QLabel* chevron_ = nullptr;

@@ -6,6 +6,7 @@
 #include "tests/settings/LayoutsPaneFixture.h"
 #include "tests/support/ui/Snapshot.h"
 
+#include <QAccessible>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -100,6 +101,27 @@ TEST_F(LayoutRowViewTest, ALongSetupNameIsCutInItsBadgeWithTheWholeNameAsToolTip
               view.fontMetrics().horizontalAdvance(QString::fromStdString(setup)));
     EXPECT_EQ(toolTipAt(1), settingsText::plainToolTip(QString::fromStdString(setup)));
     EXPECT_EQ(toolTipAt(2), "");
+}
+
+// The texts the row draws stand for assistive tools where labels of their own stood: the name, the
+// buttons, then the badges, each child finding its place in the row again.
+TEST_F(LayoutRowViewTest, AssistiveToolsReadTheNameTheButtonsAndTheBadgesInOrder) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&row());
+    ASSERT_NE(accessible, nullptr);
+    QStringList read;
+    for (int i = 0; i < accessible->childCount(); ++i) {
+        QAccessibleInterface* child = accessible->child(i);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(accessible->indexOfChild(child), i);
+        EXPECT_EQ(child->parent(), accessible);
+        if (child->state().invisible)
+            continue;
+        const QString role = child->role() == QAccessible::StaticText ? "text" : "button";
+        read << role + " " + child->text(QAccessible::Name);
+        EXPECT_TRUE(accessible->rect().contains(child->rect())) << read.back().toStdString();
+    }
+    EXPECT_EQ(read, (QStringList{"text Work", "button Rename", "button Delete", "text App-Specific",
+                                 "text 2 windows", "text Auto"}));
 }
 
 TEST_F(LayoutRowViewTest, RenameThroughTheEditorWithBlankRefusedAndSpacesTrimmedByTheStore) {
