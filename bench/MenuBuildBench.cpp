@@ -4,8 +4,8 @@
 // menu's aboutToShow and its last item: the access recheck, the setup refresh and the rebuild, with
 // every store read from disk, as the program does it. BM_OpenMenu opens it over files written just
 // before, as right after a save; BM_OpenMenuFilesAtRest over files saved earlier, which the stores
-// trust by their stamps. BM_OpenOtherSetupsFilesAtRest times the submenu of the other setups'
-// layouts as it opens.
+// trust by their stamps. BM_OpenMenuThenOtherSetupsFilesAtRest opens the submenu of the other
+// setups' layouts after the menu.
 #include "Virelo/data/StoreMigration.h"
 #include "Virelo/foundation/ManualEventLoop.h"
 #include "Virelo/platform/sim/SimulatedDesktop.h"
@@ -68,15 +68,14 @@ void BM_OpenMenuFilesAtRest(benchmark::State& state) {
     openMenuLoop(state, true);
 }
 
-// Then the pointer on "Other Display Setups": the submenu that lists the other setups' layouts opens
-// (the menu's own opening is not timed).
-void BM_OpenOtherSetupsFilesAtRest(benchmark::State& state) {
+// The menu opens, then the pointer rests on "Other Display Setups" and the submenu that lists the
+// other setups' layouts opens too.
+void BM_OpenMenuThenOtherSetupsFilesAtRest(benchmark::State& state) {
     MenuFixture fixture(static_cast<int>(state.range(0)));
     std::this_thread::sleep_for(std::chrono::milliseconds(3100));
     StatusItemController& tray = *fixture.delegate->statusItemController();
     int items = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         emit tray.menu()->aboutToShow();
         QMenu* otherSetups = nullptr;
         for (QAction* item : tray.menu()->actions())
@@ -86,7 +85,6 @@ void BM_OpenOtherSetupsFilesAtRest(benchmark::State& state) {
             state.SkipWithError("no other setups in the menu");
             break;
         }
-        state.ResumeTiming();
         emit otherSetups->aboutToShow();
         items = 0;
         for (QAction* setup : otherSetups->actions())
@@ -102,7 +100,8 @@ void virelo::bench::registerBenchmarks(int layoutCount) {
     benchmark::RegisterBenchmark("BM_OpenMenuFilesAtRest", BM_OpenMenuFilesAtRest)
         ->Arg(layoutCount)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_OpenOtherSetupsFilesAtRest", BM_OpenOtherSetupsFilesAtRest)
+    benchmark::RegisterBenchmark("BM_OpenMenuThenOtherSetupsFilesAtRest",
+                                 BM_OpenMenuThenOtherSetupsFilesAtRest)
         ->Arg(layoutCount)
         ->Unit(benchmark::kMillisecond);
 }
