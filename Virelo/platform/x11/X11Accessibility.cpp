@@ -100,8 +100,14 @@ bool X11Accessibility::prefersConfigureRequests() {
     auto manager = clientWindows_.rootProperty("_NET_SUPPORTING_WM_CHECK").cardinals();
     if (manager.empty() || manager[0] == XCB_WINDOW_NONE)
         return false;
-    auto check = clientWindows_.one(manager[0], {.title = true});
-    return check.title && appliesConfigureRequestsFaster(*check.title);
+    // A window manager names its check window once: asked again only of another check window.
+    if (!configureRequestsFor_ || configureRequestsFor_->first != manager[0]) {
+        auto check = clientWindows_.one(manager[0], {.title = true});
+        if (!check.exists)
+            return false;
+        configureRequestsFor_ = {manager[0], check.title && appliesConfigureRequestsFaster(*check.title)};
+    }
+    return configureRequestsFor_->second;
 }
 
 bool X11Accessibility::isProcessTrusted() {

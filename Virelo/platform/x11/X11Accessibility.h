@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <xcb/xcb.h>
 
@@ -70,6 +71,8 @@ private:
     const X11Connection& connection_;
     X11ClientWindows& clientWindows_;
     std::function<bool()> interrupted_;
+    // The check window last asked about, and whether its window manager prefers configure requests.
+    std::optional<std::pair<xcb_window_t, bool>> configureRequestsFor_;
 };
 
 // The subrole of a window after its _NET_WM_WINDOW_TYPE names, the most specific first; a window

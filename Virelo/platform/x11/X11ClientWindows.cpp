@@ -421,9 +421,17 @@ const std::vector<xcb_window_t>& X11ClientWindows::order() {
     PropertyRequest stacking(x, x.root(), x.atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
     PropertyRequest clients(x, x.root(), x.atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
     PropertyRequest manager(x, x.root(), x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1);
+    // Whoever lists the windows goes on to move them, which asks what the window manager supports:
+    // read in the same round trip.
+    std::vector<std::pair<xcb_atom_t, PropertyRequest>> rootAlongside;
+    for (xcb_atom_t atom : {x.atom("_NET_SUPPORTING_WM_CHECK"), x.atom("_NET_SUPPORTED")})
+        if (!state_->root.count(atom))
+            rootAlongside.emplace_back(atom, PropertyRequest(x, x.root(), atom));
     auto ids = stacking.get().cardinals();
     auto unordered = clients.get().cardinals();
     bool hasManager = !manager.get().empty();
+    for (auto& [atom, request] : rootAlongside)
+        state_->root[atom] = request.get();
     if (ids.empty())
         ids = unordered;
     if (!hasManager) {
