@@ -60,9 +60,15 @@ std::string subroleForWindowTypes(const std::vector<std::string>& typeNames, boo
 bool X11Accessibility::windowManagerSupports(std::string_view hint, bool now) const {
     const X11Connection& x = connection_;
     std::vector<std::uint32_t> manager, hints;
+    // The check window is most likely the one seen last: asked alongside, whether it still names
+    // itself costs no round trip of its own.
+    std::optional<xcb_window_t> guess;
+    PropertyRequest guessed;
     if (now) {
         PropertyRequest check(x, x.root(), x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1);
         PropertyRequest supported(x, x.root(), x.atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096);
+        if ((guess = lastCheckWindow_))
+            guessed = PropertyRequest(x, *guess, x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1);
         manager = check.get().cardinals();
         hints = supported.get().cardinals();
     } else {
@@ -75,7 +81,14 @@ bool X11Accessibility::windowManagerSupports(std::string_view hint, bool now) co
     xcb_atom_t wanted = x.atom(hint);
     if (std::find(hints.begin(), hints.end(), wanted) == hints.end())
         return false;
-    return !now || isLiveCheckWindow(manager[0]);
+    if (!now)
+        return true;
+    lastCheckWindow_ = manager[0];
+    if (guess != manager[0])
+        return isLiveCheckWindow(manager[0]);
+    auto self = guessed.get().cardinals();
+    x.scheduleDispatch();
+    return !self.empty() && self[0] == manager[0];
 }
 
 bool X11Accessibility::windowManagerIsAlive() const {

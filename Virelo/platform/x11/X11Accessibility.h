@@ -71,6 +71,8 @@ private:
     const X11Connection& connection_;
     X11ClientWindows& clientWindows_;
     std::function<bool()> interrupted_;
+    // The check window the last trust check found.
+    mutable std::optional<xcb_window_t> lastCheckWindow_;
     // The check window last asked about, and whether its window manager prefers configure requests.
     std::optional<std::pair<xcb_window_t, bool>> configureRequestsFor_;
 };
