@@ -120,6 +120,53 @@ TEST_F(X11WindowServerTest, ListsClientWindowsFrontToBackWithTitlesPidsAndOuterF
     EXPECT_EQ(*ownWindow->bounds->height, 200.0 + extents[2] + extents[3]);
 }
 
+TEST_F(X11WindowServerTest, ALongListReadsEveryWindowAsAShortOneDoes) {
+    // Enough windows for the batch that first asks which properties each window has.
+    ChildProcess xlogo({"xlogo", "-geometry", "200x200+400+400"}); // sets no _NET_WM_PID
+    std::vector<xcb_window_t> own;
+    for (int i = 0; i < 8; ++i)
+        own.push_back(scriptWindow("own " + std::to_string(i), 40 + 60 * i, 60 + 30 * i, [&](xcb_window_t w) {
+            if (i == 3) {
+                script->deleteProperty(w, "_NET_WM_NAME");
+                script->setProperty(w, "WM_NAME", XCB_ATOM_STRING, 8, "caf\xe9", 4); // Latin-1
+            } else if (i == 5) {
+                script->setProperty(w, "_GTK_APPLICATION_ID", script->atom("UTF8_STRING"), 8,
+                                    "org.example.Many", 16);
+            } else if (i == 6) {
+                xcb_atom_t dock = script->atom("_NET_WM_WINDOW_TYPE_DOCK");
+                script->setProperty(w, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM, 32, &dock, 1);
+            }
+        }));
+    xcb_window_t logo = 0;
+    std::vector<WindowDescription> list;
+    ASSERT_TRUE(waitUntil(loop, [&] {
+        logo = script->clientWithClass("XLogo");
+        list = windowServer->onScreenWindows();
+        return logo && find(list, logo) && find(list, own[7]) &&
+               script->cardinals(own[7], "_NET_FRAME_EXTENTS").size() == 4;
+    }));
+    list = windowServer->onScreenWindows();
+    EXPECT_EQ(find(list, own[6]), nullptr) << "a dock is no window of the list";
+    for (int i = 0; i < 8; ++i) {
+        if (i == 6)
+            continue;
+        SCOPED_TRACE(i);
+        const auto* window = find(list, own[static_cast<std::size_t>(i)]);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->name, i == 3 ? "café" : "own " + std::to_string(i));
+        EXPECT_EQ(window->ownerPID, ::getpid());
+        EXPECT_EQ(window->ownerName, "VireloTest");
+        EXPECT_EQ(window->ownerBundleIdentifier, i == 5 ? std::optional<std::string>("org.example.Many")
+                                                        : std::optional<std::string>("VireloTest"));
+        Rect frame = script->outerFrame(own[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(window->bounds, (WindowServerBounds{frame.x, frame.y, frame.width, frame.height}));
+    }
+    const auto* logoWindow = find(list, logo);
+    ASSERT_NE(logoWindow, nullptr);
+    EXPECT_EQ(logoWindow->ownerPID, xlogo.pid());
+    EXPECT_EQ(logoWindow->ownerName, "XLogo");
+}
+
 TEST_F(X11WindowServerTest, LeavesOutDesktopDockHiddenAndUnmappedWindowsButNotMappedOnesOfOtherDesktops) {
     auto typed = [&](const char* type) {
         return [this, type](xcb_window_t w) {

@@ -15,6 +15,7 @@ namespace {
 
 struct Requests {
     xcb_get_window_attributes_cookie_t attributes;
+    std::optional<xcb_list_properties_cookie_t> names;
     PropertyRequest pid, wmClass, types, states, transient;
     PropertyRequest netName, wmName;
     PropertyRequest gtkId, kdeFile;
@@ -23,33 +24,51 @@ struct Requests {
     xcb_translate_coordinates_cookie_t position{};
 };
 
-Requests send(const X11Connection& x, xcb_window_t w, ClientWindowFields fields) {
+// What the window is, and with listNames which properties it has.
+Requests send(const X11Connection& x, xcb_window_t w, ClientWindowFields fields, bool listNames) {
     Requests r{};
     r.attributes = xcb_get_window_attributes(x.get(), w);
-    r.pid = PropertyRequest(x, w, x.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 1);
-    r.wmClass = PropertyRequest(x, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 1024);
-    r.types = PropertyRequest(x, w, x.atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 64);
-    r.states = PropertyRequest(x, w, x.atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 64);
-    r.transient = PropertyRequest(x, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
-    if (fields.title) {
-        // No more than the title keeps, and a character's worth beyond, so that a sequence cut by the
-        // read falls past the cut.
-        constexpr std::uint32_t titleLongs = text::titleByteLimit / 4 + 1;
-        r.netName = PropertyRequest(x, w, x.atom("_NET_WM_NAME"), x.atom("UTF8_STRING"), titleLongs);
-        r.wmName = PropertyRequest(x, w, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, titleLongs);
-    }
-    if (fields.applicationIds) {
-        r.gtkId = PropertyRequest(x, w, x.atom("_GTK_APPLICATION_ID"), x.atom("UTF8_STRING"), 256);
-        r.kdeFile = PropertyRequest(x, w, x.atom("_KDE_NET_WM_DESKTOP_FILE"), x.atom("UTF8_STRING"), 256);
-    }
-    r.extents = PropertyRequest(x, w, x.atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
-    r.margins = PropertyRequest(x, w, x.atom("_GTK_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
-    r.normalHints = PropertyRequest(x, w, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 18);
+    if (listNames)
+        r.names = xcb_list_properties(x.get(), w);
     if (fields.geometry) {
         r.geometry = xcb_get_geometry(x.get(), w);
         r.position = xcb_translate_coordinates(x.get(), w, x.root(), 0, 0);
     }
     return r;
+}
+
+// The properties wanted; when their names were listed, only those the window has: each read costs a
+// reply, and most windows lack most of them. One set after the list was read sends its event, which
+// has the window read again.
+void sendProperties(const X11Connection& x, xcb_window_t w, Requests& r, ClientWindowFields fields) {
+    XcbReply<xcb_list_properties_reply_t> names;
+    if (r.names && !(names = awaitReply(x.get(), xcb_list_properties_reply, *r.names)))
+        return; // gone
+    const xcb_atom_t* atoms = names ? xcb_list_properties_atoms(names.get()) : nullptr;
+    const xcb_atom_t* end = names ? atoms + xcb_list_properties_atoms_length(names.get()) : nullptr;
+    auto read = [&](PropertyRequest& request, xcb_atom_t property, xcb_atom_t type, std::uint32_t longs) {
+        if (!names || std::find(atoms, end, property) != end)
+            request = PropertyRequest(x, w, property, type, longs);
+    };
+    read(r.pid, x.atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 1);
+    read(r.wmClass, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 1024);
+    read(r.types, x.atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 64);
+    read(r.states, x.atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 64);
+    read(r.transient, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1);
+    if (fields.title) {
+        // No more than the title keeps, and a character's worth beyond, so that a sequence cut by the
+        // read falls past the cut.
+        constexpr std::uint32_t titleLongs = text::titleByteLimit / 4 + 1;
+        read(r.netName, x.atom("_NET_WM_NAME"), x.atom("UTF8_STRING"), titleLongs);
+        read(r.wmName, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, titleLongs);
+    }
+    if (fields.applicationIds) {
+        read(r.gtkId, x.atom("_GTK_APPLICATION_ID"), x.atom("UTF8_STRING"), 256);
+        read(r.kdeFile, x.atom("_KDE_NET_WM_DESKTOP_FILE"), x.atom("UTF8_STRING"), 256);
+    }
+    read(r.extents, x.atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
+    read(r.margins, x.atom("_GTK_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
+    read(r.normalHints, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 18);
 }
 
 // The process of the local client that created the window; absent for a remote client.
@@ -477,8 +496,13 @@ std::vector<ClientWindow> X11ClientWindows::read(const std::vector<xcb_window_t>
             xcb_change_window_attributes(x.get(), w, XCB_CW_EVENT_MASK, &mask);
     std::vector<Requests> requests;
     requests.reserve(windows.size());
+    // Listing a window's properties first costs a round trip, which pays once a batch holds a few
+    // windows.
+    bool listNames = windows.size() >= 8;
     for (auto w : windows)
-        requests.push_back(send(x, w, fields));
+        requests.push_back(send(x, w, fields, listNames));
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        sendProperties(x, windows[i], requests[i], fields);
     std::vector<ClientWindow> result;
     result.reserve(windows.size());
     for (std::size_t i = 0; i < windows.size(); ++i)
