@@ -107,7 +107,9 @@ void LayoutRowView::setRow(Row row, bool showsProfileBadge) {
     if (renamed) {
         if (!name_->isHidden())
             FadeOverlay::cover(*this, name_->geometry());
+        const QString shownBefore = name_->shownText();
         name_->setFullText(QString::fromStdString(row_.name));
+        announceName(shownBefore);
         update(name_->geometry());
     }
     if (badgeTexts() != oldBadges) {
@@ -186,7 +188,9 @@ bool LayoutRowView::event(QEvent* event) {
 void LayoutRowView::changeEvent(QEvent* event) {
     // The texts' fonts follow the application's.
     if (event->type() == QEvent::FontChange) {
+        const QString shownBefore = name_->shownText();
         name_->setFont(style::font(FontRole::body, QFont::DemiBold));
+        announceName(shownBefore);
         rebuildBadges();
     }
     QWidget::changeEvent(event);
@@ -236,13 +240,24 @@ void LayoutRowView::placeContent() {
         const int renameWidth = rename.sizeHint().width(), removeWidth = remove.sizeHint().width();
         // The name takes what the buttons leave.
         const int nameWidth = std::max(0, width - renameWidth - removeWidth - 2 * lineSpacing);
+        const QString shownBefore = name_->shownText();
         place(*name_, QRect(line.x(), line.y(), nameWidth, lineHeight));
+        announceName(shownBefore);
         place(rename, QRect(nameWidth + lineSpacing, line.y(), renameWidth, lineHeight));
         place(remove, QRect(nameWidth + renameWidth + 2 * lineSpacing, line.y(), removeWidth, lineHeight));
     }
     const int badgesTop = line.bottom() + 1 + columnSpacing;
     badges_->setGeometry(QRect(0, badgesTop, width, std::max(0, height() - badgesTop - rowPadding)));
     update();
+}
+
+// Assistive tools that keep what they read hear of a name shown anew, as they did from its label.
+void LayoutRowView::announceName(const QString& shownBefore) {
+    if (name_->shownText() == shownBefore || !QAccessible::isActive())
+        return;
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    changed.setChild(0);
+    QAccessible::updateAccessibility(&changed);
 }
 
 // What the row holds changed: its size may too. A row not shown is placed when it shows.

@@ -107,6 +107,8 @@ private:
     // of rows at a time.
     QSize firstLineSize(bool minimum) const;
     void placeContent();
+    // Tells assistive tools when the name shows other text than `shownBefore`.
+    void announceName(const QString& shownBefore);
     void contentChanged();
 
     std::unique_ptr<settingsText::ElidedTextItem> name_;

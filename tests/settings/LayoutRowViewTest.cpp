@@ -124,6 +124,32 @@ TEST_F(LayoutRowViewTest, AssistiveToolsReadTheNameTheButtonsAndTheBadgesInOrder
                                  "text 2 windows", "text Auto"}));
 }
 
+namespace {
+// What assistive tools were told had a new name, read as they would read it.
+QStringList renamedTexts;
+void noteRenamedText(QAccessibleEvent* event) {
+    if (event->type() != QAccessible::NameChanged)
+        return;
+    if (QAccessibleInterface* changed = event->accessibleInterface())
+        renamedTexts << changed->text(QAccessible::Name);
+}
+} // namespace
+
+// A tool that keeps what it read hears of the new name, as from the label that stood there.
+TEST_F(LayoutRowViewTest, AssistiveToolsHearOfARenamedLayout) {
+    // Qt tells of changes only while a bridge to the tools is up: none on the headless platform.
+    if (!QAccessible::isActive())
+        GTEST_SKIP() << "no accessibility bridge";
+    renamedTexts.clear();
+    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(noteRenamedText);
+    click(find<QPushButton>(row(), "renameButton"));
+    type("Deep Work");
+    click(find<QPushButton>(row(), "saveButton"));
+    QAccessible::installUpdateHandler(previous);
+    EXPECT_EQ(drawnTexts(row()).value(0), "Deep Work");
+    EXPECT_TRUE(renamedTexts.contains("Deep Work")) << renamedTexts.join(", ").toStdString();
+}
+
 TEST_F(LayoutRowViewTest, RenameThroughTheEditorWithBlankRefusedAndSpacesTrimmedByTheStore) {
     EXPECT_EQ(row().draftName(), "Work");
     click(find<QPushButton>(row(), "renameButton"));
