@@ -7,6 +7,7 @@
 #include "Virelo/platform/x11/X11Platform.h"
 #include "Virelo/services/Services.h"
 #include "bench/HeavyUserData.h"
+#include "tests/support/X11WithSimulatedRest.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,19 +30,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     SimulatedDesktop rest;
-    Services services({
-        .loop = loop,
-        .screens = platform.screens(),
-        .windowServer = platform.windowServer(),
-        .workspace = platform.workspace(),
-        .accessibility = platform.accessibility(),
-        .keyMonitors = platform.keyEventMonitors(),
-        .notifications = platform.notificationCenter(),
-        .userDefaults = rest,
-        .loginItems = rest,
-        .processInfo = rest,
-        .dataPaths = paths,
-    });
+    Services services(x11WithSimulatedRest(loop, platform, rest, paths));
     bench::writeHeavyUserData(services, paths, layoutCount);
     return 0;
 }

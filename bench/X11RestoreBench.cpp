@@ -16,6 +16,8 @@
 #include "Virelo/platform/x11/X11Platform.h"
 #include "Virelo/platform/x11/XcbReply.h"
 #include "Virelo/services/Services.h"
+#include "bench/X11BenchSupport.h"
+#include "tests/support/X11WithSimulatedRest.h"
 
 #include <algorithm>
 #include <chrono>
@@ -27,7 +29,6 @@
 #include <map>
 #include <random>
 #include <signal.h>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,33 +36,14 @@
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
 
-extern char** environ;
-
 using namespace virelo;
+using namespace virelo::bench;
 
 namespace {
-
-using SteadyClock = std::chrono::steady_clock;
 
 // The client area of every window; the targets keep it, so that no size hint matters.
 constexpr int clientWidth = 220;
 constexpr int clientHeight = 140;
-
-double millisecondsSince(SteadyClock::time_point start) {
-    return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
-}
-
-int run(std::vector<std::string> argv) {
-    std::vector<char*> args;
-    for (auto& arg : argv)
-        args.push_back(arg.data());
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // A process with `count` mapped windows titled bench-NNNN from `first` on, at (x, y) each, that
 // reads its events until it is ended. Forked before the bench connects, so it shares nothing.
@@ -73,12 +55,7 @@ pid_t spawnClient(int first, int count, const std::vector<std::pair<int, int>>& 
     if (xcb_connection_has_error(c))
         _exit(1);
     xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    auto atom = [&](const char* name) {
-        auto reply = awaitReply(c, xcb_intern_atom_reply,
-                                xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name));
-        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    };
-    xcb_atom_t netPid = atom("_NET_WM_PID");
+    xcb_atom_t netPid = atom(c, "_NET_WM_PID");
     std::uint32_t self = static_cast<std::uint32_t>(getpid());
     const char wmClass[] = "benchclient\0BenchClient";
     for (int i = first; i < first + count; ++i) {
@@ -133,57 +110,11 @@ public:
     bool alive() const { return !xcb_connection_has_error(c_); }
 
     // XCB_ATOM_NONE once the server is gone.
-    xcb_atom_t atom(const char* name) {
-        auto reply = awaitReply(c_, xcb_intern_atom_reply,
-                                xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name));
-        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    }
+    xcb_atom_t atom(const char* name) { return bench::atom(c_, name); }
 
     // Gives every connected output an EDID of its own serial number, so that the displays have
     // distinct identities as real monitors do.
-    void identifyOutputs() {
-        awaitReply(c_, xcb_randr_query_version_reply, xcb_randr_query_version(c_, 1, 5));
-        auto resources = awaitReply(c_, xcb_randr_get_screen_resources_current_reply,
-                                    xcb_randr_get_screen_resources_current(c_, root_));
-        if (!resources)
-            return;
-        const xcb_randr_output_t* outputs = xcb_randr_get_screen_resources_current_outputs(resources.get());
-        int count = xcb_randr_get_screen_resources_current_outputs_length(resources.get());
-        for (int i = 0; i < count; ++i) {
-            auto info = awaitReply(c_, xcb_randr_get_output_info_reply,
-                                   xcb_randr_get_output_info(c_, outputs[i], XCB_CURRENT_TIME));
-            if (!info || info->crtc == XCB_NONE)
-                continue;
-            std::uint8_t edid[128] = {0x00,
-                                      0xFF,
-                                      0xFF,
-                                      0xFF,
-                                      0xFF,
-                                      0xFF,
-                                      0xFF,
-                                      0x00,
-                                      0x10,
-                                      0xAC,
-                                      0x01,
-                                      0x20,
-                                      static_cast<std::uint8_t>(i + 1),
-                                      0,
-                                      0,
-                                      0,
-                                      1,
-                                      30,
-                                      1,
-                                      4};
-            unsigned sum = 0;
-            for (int k = 0; k < 127; ++k)
-                sum += edid[k];
-            edid[127] = static_cast<std::uint8_t>((256 - sum % 256) % 256);
-            xcb_randr_change_output_property(c_, outputs[i], atom("EDID"), XCB_ATOM_INTEGER, 8,
-                                             XCB_PROP_MODE_REPLACE, 128, edid);
-            edidOutputs_.push_back(outputs[i]);
-        }
-        awaitReply(c_, xcb_get_input_focus_reply, xcb_get_input_focus(c_));
-    }
+    void identifyOutputs() { edidOutputs_ = bench::identifyOutputs(c_, 0x01); }
 
     // The managed windows by their titles.
     std::map<std::string, xcb_window_t> windowsByTitle() {
@@ -317,12 +248,6 @@ private:
     std::map<xcb_window_t, std::vector<std::uint32_t>> extents_;
 };
 
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // Places spread over both monitors (DUMMY0 1920x1200 at 0,0 and DUMMY1 1600x900 at 1920,0), every
 // frame inside one of them, so that no window manager pulls a window back on screen.
 std::vector<Rect> spreadTargets(int count, double width, double height) {
@@ -420,19 +345,7 @@ int main(int argc, char** argv) {
     // The program's services; what X11 does not provide (defaults, the login item, the program
     // itself) comes from a simulation.
     SimulatedDesktop rest;
-    Services services({
-        .loop = loop,
-        .screens = platform.screens(),
-        .windowServer = platform.windowServer(),
-        .workspace = platform.workspace(),
-        .accessibility = platform.accessibility(),
-        .keyMonitors = platform.keyEventMonitors(),
-        .notifications = platform.notificationCenter(),
-        .userDefaults = rest,
-        .loginItems = rest,
-        .processInfo = rest,
-        .dataPaths = AppSupportPaths(folder / "Virelo"),
-    });
+    Services services(x11WithSimulatedRest(loop, platform, rest, AppSupportPaths(folder / "Virelo")));
     CaptureService& capture = services.captureService();
     RestoreService& restore = services.restoreService();
     SavedLayout layout =
@@ -514,7 +427,7 @@ int main(int argc, char** argv) {
                     failed = true;
                 }
             } else if (method == "xdotool, one process") {
-                failed = run(xdotool) != 0;
+                failed = runToEnd(xdotool) != 0;
                 confirmed = confirm();
             } else {
                 desktop.moveAll(windows, targets, method == "floor, configure requests");

@@ -16,6 +16,8 @@
 #include "Virelo/platform/x11/X11Platform.h"
 #include "Virelo/platform/x11/XcbReply.h"
 #include "Virelo/services/Services.h"
+#include "bench/X11BenchSupport.h"
+#include "tests/support/X11WithSimulatedRest.h"
 
 #include <algorithm>
 #include <chrono>
@@ -38,26 +40,9 @@
 extern char** environ;
 
 using namespace virelo;
+using namespace virelo::bench;
 
 namespace {
-
-using SteadyClock = std::chrono::steady_clock;
-
-double millisecondsSince(SteadyClock::time_point start) {
-    return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    auto reply = awaitReply(c, xcb_intern_atom_reply,
-                            xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name));
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
 
 // The application: `count` windows of one process, each at a place of its own, shown until the
 // process is ended. Forked before the bench connects, so it shares nothing with it.
@@ -158,18 +143,6 @@ bool maximizeAll(const std::vector<WindowInfo>& windows) {
         usleep(20000);
     xcb_disconnect(c);
     return done;
-}
-
-int runToEnd(std::vector<std::string> argv) {
-    std::vector<char*> args;
-    for (auto& arg : argv)
-        args.push_back(arg.data());
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The program with its data in `home`, its standard error on a pipe; -1 when it did not start.
@@ -281,19 +254,8 @@ int main(int argc, char** argv) {
     {
         SimulatedDesktop rest;
         rest.setIntegerForKey(AppDataResetCoordinator::resetVersionKey, Services::dataResetVersion);
-        Services services({
-            .loop = loop,
-            .screens = platform.screens(),
-            .windowServer = platform.windowServer(),
-            .workspace = platform.workspace(),
-            .accessibility = platform.accessibility(),
-            .keyMonitors = platform.keyEventMonitors(),
-            .notifications = platform.notificationCenter(),
-            .userDefaults = rest,
-            .loginItems = rest,
-            .processInfo = rest,
-            .dataPaths = AppSupportPaths(home / "data" / "Virelo"),
-        });
+        Services services(
+            x11WithSimulatedRest(loop, platform, rest, AppSupportPaths(home / "data" / "Virelo")));
         CaptureService& capture = services.captureService();
         SavedLayout layout =
             capture.captureLayout("Signal", SavedLayoutKind::appSpecific, capture.resolveCaptureProfileID());

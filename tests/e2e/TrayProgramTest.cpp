@@ -6,6 +6,7 @@
 #include "Virelo/services/Services.h"
 #include "support/TestDesktop.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/X11WithSimulatedRest.h"
 
 #include <QImage>
 #include <QSet>
@@ -249,19 +250,8 @@ TEST_F(TrayProgramTest, MenuRestoresALayoutTheCaptureServiceSaved) {
         X11Platform platform(loop, RunningApplication{::getpid(), "com.zarnel.virelo.test", "Test"});
         SimulatedDesktop rest;
         rest.setIntegerForKey(AppDataResetCoordinator::resetVersionKey, Services::dataResetVersion);
-        Services services(PlatformInterfaces{
-            .loop = loop,
-            .screens = platform.screens(),
-            .windowServer = platform.windowServer(),
-            .workspace = platform.workspace(),
-            .accessibility = platform.accessibility(),
-            .keyMonitors = platform.keyEventMonitors(),
-            .notifications = platform.notificationCenter(),
-            .userDefaults = rest,
-            .loginItems = rest,
-            .processInfo = rest,
-            .dataPaths = AppSupportPaths(home / "data" / "Virelo"),
-        });
+        Services services(
+            x11WithSimulatedRest(loop, platform, rest, AppSupportPaths(home / "data" / "Virelo")));
         CaptureService& capture = services.captureService();
         const SavedLayout desk =
             capture.captureLayout("Desk", SavedLayoutKind::appSpecific, capture.resolveCaptureProfileID());
@@ -589,19 +579,7 @@ TEST_F(TrayProgramTest, ASignalDuringARestoreEndsTheProgramBeforeTheRestoreIsDon
         X11Platform platform(loop, RunningApplication{::getpid(), "com.zarnel.virelo.test", "Test"});
         SimulatedDesktop rest;
         rest.setIntegerForKey(AppDataResetCoordinator::resetVersionKey, Services::dataResetVersion);
-        Services services(PlatformInterfaces{
-            .loop = loop,
-            .screens = platform.screens(),
-            .windowServer = platform.windowServer(),
-            .workspace = platform.workspace(),
-            .accessibility = platform.accessibility(),
-            .keyMonitors = platform.keyEventMonitors(),
-            .notifications = platform.notificationCenter(),
-            .userDefaults = rest,
-            .loginItems = rest,
-            .processInfo = rest,
-            .dataPaths = data,
-        });
+        Services services(x11WithSimulatedRest(loop, platform, rest, data));
         CaptureService& capture = services.captureService();
         const SavedLayout layout =
             capture.captureLayout("Many", SavedLayoutKind::appSpecific, capture.resolveCaptureProfileID());

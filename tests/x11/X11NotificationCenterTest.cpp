@@ -8,6 +8,7 @@
 #include "Virelo/services/Services.h"
 #include "support/TestDesktop.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/X11WithSimulatedRest.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -77,19 +78,7 @@ TEST_F(X11NotificationCenterTest, OnlyAChangeOfTheMonitorsStartsAnAutomaticResto
     TemporaryFolder folder;
     SimulatedDesktop rest;
     rest.setProcessIdentifier(::getpid());
-    Services services(PlatformInterfaces{
-        .loop = loop,
-        .screens = platform.screens(),
-        .windowServer = platform.windowServer(),
-        .workspace = platform.workspace(),
-        .accessibility = platform.accessibility(),
-        .keyMonitors = platform.keyEventMonitors(),
-        .notifications = platform.notificationCenter(),
-        .userDefaults = rest,
-        .loginItems = rest,
-        .processInfo = rest,
-        .dataPaths = AppSupportPaths(folder / "Virelo"),
-    });
+    Services services(x11WithSimulatedRest(loop, platform, rest, AppSupportPaths(folder / "Virelo")));
     ChildProcess terminal({"xterm", "-T", "arranged", "-geometry", "60x15+200+200"});
     xcb_window_t window = 0;
     ASSERT_TRUE(waitUntil(loop, [&] { return (window = script.clientWithPid(terminal.pid())) != 0; }));

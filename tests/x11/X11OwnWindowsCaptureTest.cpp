@@ -8,6 +8,7 @@
 #include "Virelo/shell/SettingsWindowController.h"
 #include "support/TestDesktop.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/X11WithSimulatedRest.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -34,21 +35,8 @@ TEST(X11OwnWindows, ALayoutSavedFromTheSettingsSheetHoldsOnlyTheOtherWindows) {
     TemporaryFolder folder;
     SimulatedDesktop rest; // defaults, login item, activation and the program itself
     rest.setProcessIdentifier(::getpid());
-    AppDelegate delegate(
-        PlatformInterfaces{
-            .loop = loop,
-            .screens = platform.screens(),
-            .windowServer = platform.windowServer(),
-            .workspace = platform.workspace(),
-            .accessibility = platform.accessibility(),
-            .keyMonitors = platform.keyEventMonitors(),
-            .notifications = platform.notificationCenter(),
-            .userDefaults = rest,
-            .loginItems = rest,
-            .processInfo = rest,
-            .dataPaths = AppSupportPaths(folder / "Virelo"),
-        },
-        AppDelegate::Shell{.activation = &rest});
+    AppDelegate delegate(x11WithSimulatedRest(loop, platform, rest, AppSupportPaths(folder / "Virelo")),
+                         AppDelegate::Shell{.activation = &rest});
     delegate.applicationDidFinishLaunching();
 
     SettingsWindowController& settings = delegate.settingsWindowController();

@@ -5,6 +5,7 @@
 #include "Virelo/services/Services.h"
 #include "support/TestDesktop.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/X11WithSimulatedRest.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -25,19 +26,8 @@ protected:
             loop, RunningApplication{::getpid(), "com.zarnel.virelo.test", "Test"},
             server->display().c_str());
         rest.setIntegerForKey(AppDataResetCoordinator::resetVersionKey, Services::dataResetVersion);
-        services = std::make_unique<Services>(PlatformInterfaces{
-            .loop = loop,
-            .screens = platform->screens(),
-            .windowServer = platform->windowServer(),
-            .workspace = platform->workspace(),
-            .accessibility = platform->accessibility(),
-            .keyMonitors = platform->keyEventMonitors(),
-            .notifications = platform->notificationCenter(),
-            .userDefaults = rest,
-            .loginItems = rest,
-            .processInfo = rest,
-            .dataPaths = AppSupportPaths(home / "data"),
-        });
+        services = std::make_unique<Services>(
+            x11WithSimulatedRest(loop, *platform, rest, AppSupportPaths(home / "data")));
     }
 
     std::unique_ptr<ChildProcess> startWindowManager() {
