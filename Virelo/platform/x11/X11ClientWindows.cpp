@@ -206,7 +206,13 @@ struct X11ClientWindows::State {
     struct Entry {
         ClientWindow window;
         ClientWindowFields fields;
-        std::uint32_t since; // sequence number of the first request that read it
+        std::uint32_t since; // sequence number of the request that last read it
+        // Every event that comes from now on is news: the read it came with is over.
+        bool propertiesSettled = false;
+        bool placeSettled = false;
+        // Whether it is viewable and where it stands were read in this burst. Nothing of the window's
+        // own tells of them (its frame moved or unmapped), so another burst reads them again.
+        bool current = true;
     };
     bool burst = false;
     bool held = false; // the burst lasts until the event loop runs, however long that takes
@@ -228,16 +234,22 @@ struct X11ClientWindows::State {
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     Subscription events;
 
-    enum class Part { everything, title, geometry, applicationIds };
+    enum class Part { everything, title, geometry, applicationIds, place };
 
     // Events the server made before it read a window are in what it answered; later ones are news.
+    static bool news(const Entry& entry, const xcb_generic_event_t& event, bool ofPlace) {
+        return (ofPlace ? entry.placeSettled : entry.propertiesSettled) ||
+               static_cast<std::int32_t>(event.full_sequence - entry.since) >= 0;
+    }
+
     void changed(xcb_window_t window, const xcb_generic_event_t& event, Part part) {
         auto found = windows.find(window);
         if (found == windows.end() ||
-            static_cast<std::int32_t>(event.full_sequence - found->second.since) < 0)
+            !news(found->second, event, part == Part::geometry || part == Part::place))
             return;
         switch (part) {
         case Part::everything:
+        case Part::place:
             windows.erase(found);
             ++windowChanges;
             break;
@@ -254,9 +266,10 @@ struct X11ClientWindows::State {
     }
 
     // A window manager's configure event, in root coordinates, is the geometry the window now has.
-    void configured(const xcb_configure_notify_event_t& event, std::uint32_t sequence) {
+    void configured(const xcb_configure_notify_event_t& event, const xcb_generic_event_t& generic) {
         auto found = windows.find(event.window);
-        if (found == windows.end() || static_cast<std::int32_t>(sequence - found->second.since) < 0)
+        // Between bursts the place is read again anyway.
+        if (found == windows.end() || !found->second.current || !news(found->second, generic, true))
             return;
         double border = event.border_width;
         found->second.window.client = {event.x + border, event.y + border, double(event.width),
@@ -264,11 +277,15 @@ struct X11ClientWindows::State {
         found->second.fields.geometry = true;
     }
 
-    void clear() {
+    // What the windows' own events keep true is kept: their properties and process.
+    void endBurst() {
         burst = false;
         held = false;
         ++generation;
-        windows.clear();
+        for (auto& [id, entry] : windows) {
+            entry.current = false;
+            entry.fields.geometry = false;
+        }
         ids.reset();
         ++windowChanges;
         root.clear();
@@ -328,22 +345,22 @@ X11ClientWindows::X11ClientWindows(X11Connection& connection)
             const auto& configure = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
             // The real event of a reparented window is relative to its frame: read it again.
             if (event.response_type & 0x80)
-                state->configured(configure, event.full_sequence);
+                state->configured(configure, event);
             else
                 state->changed(configure.window, event, State::Part::geometry);
             break;
         }
         case XCB_MAP_NOTIFY:
             state->changed(reinterpret_cast<const xcb_map_notify_event_t&>(event).window, event,
-                           State::Part::everything);
+                           State::Part::place);
             break;
         case XCB_UNMAP_NOTIFY:
             state->changed(reinterpret_cast<const xcb_unmap_notify_event_t&>(event).window, event,
-                           State::Part::everything);
+                           State::Part::place);
             break;
         case XCB_REPARENT_NOTIFY:
             state->changed(reinterpret_cast<const xcb_reparent_notify_event_t&>(event).window, event,
-                           State::Part::everything);
+                           State::Part::place);
             break;
         default:
             break;
@@ -369,14 +386,14 @@ void X11ClientWindows::begin() {
     }
     auto now = std::chrono::steady_clock::now();
     if (state_->burst && !state_->held && now - state_->burstStart > std::chrono::milliseconds(100))
-        state_->clear();
+        state_->endBurst();
     if (state_->burst)
         return;
     state_->burst = true;
     state_->burstStart = now;
     x.loop().post([alive = state_->alive, state = state_.get(), generation = state_->generation] {
         if (*alive && state->generation == generation)
-            state->clear();
+            state->endBurst();
     });
 }
 
@@ -490,10 +507,9 @@ std::vector<ClientWindow> X11ClientWindows::read(const std::vector<xcb_window_t>
                                                  ClientWindowFields fields) {
     const X11Connection& x = connection_;
     // Hear a window's changes before reading it, so that no change falls between the two.
-    constexpr std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
     for (auto w : windows)
         if (state_->selected.insert(w).second)
-            xcb_change_window_attributes(x.get(), w, XCB_CW_EVENT_MASK, &mask);
+            xcb_change_window_attributes(x.get(), w, XCB_CW_EVENT_MASK, &clientWindowEvents);
     std::vector<Requests> requests;
     requests.reserve(windows.size());
     // Listing a window's properties first costs a round trip, which pays once a batch holds a few
@@ -532,7 +548,82 @@ std::vector<ClientWindow> X11ClientWindows::read(const std::vector<xcb_window_t>
     x.scheduleDispatch();
     // Events that came with the replies tell which of these have changed since.
     x.pumpEvents();
+    settle(windows);
     return result;
+}
+
+void X11ClientWindows::settle(const std::vector<xcb_window_t>& windows) {
+    for (auto w : windows)
+        if (auto found = state_->windows.find(w); found != state_->windows.end()) {
+            found->second.propertiesSettled = true;
+            found->second.placeSettled = true;
+        }
+}
+
+void X11ClientWindows::refresh(const std::vector<xcb_window_t>& windows, bool geometry) {
+    const X11Connection& x = connection_;
+    struct Requests {
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_geometry_cookie_t geometry{};
+        xcb_translate_coordinates_cookie_t position{};
+    };
+    std::vector<Requests> requests;
+    requests.reserve(windows.size());
+    for (auto w : windows) {
+        Requests r{xcb_get_window_attributes(x.get(), w)};
+        if (geometry) {
+            r.geometry = xcb_get_geometry(x.get(), w);
+            r.position = xcb_translate_coordinates(x.get(), w, x.root(), 0, 0);
+        }
+        requests.push_back(r);
+    }
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        Requests& r = requests[i];
+        auto attributes = awaitReply(x.get(), xcb_get_window_attributes_reply, r.attributes);
+        XcbReply<xcb_get_geometry_reply_t> size;
+        XcbReply<xcb_translate_coordinates_reply_t> position;
+        if (geometry) {
+            size = awaitReply(x.get(), xcb_get_geometry_reply, r.geometry);
+            position = awaitReply(x.get(), xcb_translate_coordinates_reply, r.position);
+        }
+        auto found = state_->windows.find(windows[i]);
+        if (found == state_->windows.end())
+            continue;
+        if (!attributes || (geometry && (!size || !position))) {
+            state_->windows.erase(found);
+            state_->selected.erase(windows[i]);
+            state_->destroyed.insert(windows[i]);
+            ++state_->windowChanges;
+            continue;
+        }
+        State::Entry& entry = found->second;
+        entry.window.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        if (geometry) {
+            entry.window.client = {double(position->dst_x), double(position->dst_y), double(size->width),
+                                   double(size->height)};
+            entry.fields.geometry = true;
+        }
+        entry.since = r.attributes.sequence;
+        entry.placeSettled = false;
+        entry.current = true;
+    }
+    x.scheduleDispatch();
+    x.pumpEvents();
+    settle(windows);
+}
+
+std::optional<ClientWindowFields> X11ClientWindows::lacking(xcb_window_t window, ClientWindowFields fields,
+                                                            bool& stale) const {
+    stale = false;
+    auto found = state_->windows.find(window);
+    if (found == state_->windows.end())
+        return fields;
+    const State::Entry& entry = found->second;
+    // Properties lacking are read with the rest of the window anew, whatever else was known of it.
+    if (!entry.fields.covers({.title = fields.title, .applicationIds = fields.applicationIds}))
+        return united(fields, entry.fields);
+    stale = !entry.current || !entry.fields.covers(fields);
+    return std::nullopt;
 }
 
 std::vector<ClientWindow> X11ClientWindows::these(const std::vector<xcb_window_t>& order,
@@ -545,18 +636,27 @@ std::vector<ClientWindow> X11ClientWindows::these(const std::vector<xcb_window_t
         return windows;
     }
     begin();
-    // A window read again keeps what else was known of it.
+    // Windows known from before only have their place read again. The events that come with those
+    // replies may tell of a property changed before: such a window is then read in full as well.
+    std::vector<xcb_window_t> stale;
+    for (auto w : order) {
+        bool old = false;
+        if (!state_->destroyed.count(w) && !lacking(w, fields, old) && old)
+            stale.push_back(w);
+    }
+    if (!stale.empty())
+        refresh(stale, fields.geometry);
     ClientWindowFields wanted = fields;
     std::vector<xcb_window_t> missing;
     for (auto w : order) {
+        bool old = false;
         if (state_->destroyed.count(w))
             continue;
-        auto found = state_->windows.find(w);
-        if (found == state_->windows.end()) {
+        if (auto lacks = lacking(w, fields, old)) {
             missing.push_back(w);
-        } else if (!found->second.fields.covers(fields)) {
-            missing.push_back(w);
-            wanted = united(wanted, found->second.fields);
+            wanted = united(wanted, *lacks);
+        } else if (old) {
+            missing.push_back(w); // moved or changed as it was read again
         }
     }
     std::map<xcb_window_t, ClientWindow> fresh;
@@ -589,13 +689,13 @@ std::vector<xcb_window_t> X11ClientWindows::ownedBy(std::int32_t pid, bool front
     order();
     if (state_->ownersAt != state_->windowChanges) {
         // Who owns a window is known of every window read at all; the others are read for it first,
-        // all in one batch with what the caller wants, which the next caller most likely wants too.
-        std::vector<xcb_window_t> unknown;
+        // and every window for what the caller wants, which the next caller most likely wants too:
+        // one batch for all of them instead of one for each process.
+        std::vector<xcb_window_t> windows;
         for (auto w : order())
-            if (!state_->destroyed.count(w) && !state_->windows.count(w))
-                unknown.push_back(w);
-        if (!unknown.empty())
-            read(unknown, fields);
+            if (!state_->destroyed.count(w))
+                windows.push_back(w);
+        these(windows, fields);
         // The events read with the replies may have changed the order.
         const auto& order = this->order();
         // Sorted by owner once, for every process asked about until a window or the order changes.
@@ -638,19 +738,9 @@ std::vector<ClientWindow> X11ClientWindows::ofProcess(std::int32_t pid, ClientWi
 }
 
 ClientWindow X11ClientWindows::one(xcb_window_t window, ClientWindowFields fields) {
-    ClientWindow gone;
-    gone.id = window;
     if (!connection_.isAlive())
-        return gone;
-    begin();
-    if (state_->destroyed.count(window))
-        return gone;
-    auto found = state_->windows.find(window);
-    if (found == state_->windows.end())
-        return read({window}, fields).at(0);
-    if (found->second.fields.covers(fields))
-        return found->second.window;
-    return read({window}, united(fields, found->second.fields)).at(0);
+        return goneWindow(window);
+    return these({window}, fields).at(0);
 }
 
 } // namespace virelo

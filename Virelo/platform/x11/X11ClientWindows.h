@@ -57,15 +57,19 @@ struct ClientWindowFields {
     }
 };
 
-// What the layer knows of the client windows, read in pipelined batches and kept for one burst of
-// calls: until the event loop next runs, and at most 100 ms unless a caller holds the burst. Within
-// a burst the events of the windows keep it true: a destroyed window is gone at once, a changed
-// property is read again, and a window manager's configure event (ICCCM's synthetic one, in root
-// coordinates) is the window's new geometry; a real one, relative to the frame, has it read again.
-// A caller that needs what the server has this instant forgets the window first.
+// What the layer knows of the client windows, read in pipelined batches. A window's properties and
+// process are kept for as long as it lives: its own events keep them true, a destroyed window is
+// gone at once and a changed property is read again. Whether it is viewable and where it stands are
+// kept for one burst of calls only (until the event loop next runs, and at most 100 ms unless a
+// caller holds the burst), since a frame moved or unmapped tells the window nothing; the next burst
+// reads them again, with the replies that bring the events of whatever changed in between. Within a
+// burst a window manager's configure event (ICCCM's synthetic one, in root coordinates) is the
+// window's new geometry; a real one, relative to the frame, has it read again. A caller that needs
+// what the server has this instant forgets the window first.
 //
 // One for each connection, owned beside it by whoever owns the connection and handed to every
-// reader; connection must outlive it.
+// reader; connection must outlive it. Every window read has clientWindowEvents selected on it: who
+// selects events on one of them on the same connection selects these as well.
 class X11ClientWindows {
     struct State;
 
@@ -117,6 +121,14 @@ public:
 private:
     void begin();
     std::vector<ClientWindow> read(const std::vector<xcb_window_t>& windows, ClientWindowFields fields);
+    // Reads again whether known windows are viewable and, with geometry, where they stand.
+    void refresh(const std::vector<xcb_window_t>& windows, bool geometry);
+    // From here on every event of these windows is news.
+    void settle(const std::vector<xcb_window_t>& windows);
+    // The fields to read the window for in full, absent when what is kept covers them; stale tells
+    // that its place must be read again.
+    std::optional<ClientWindowFields> lacking(xcb_window_t window, ClientWindowFields fields,
+                                              bool& stale) const;
     // What ids() answers, without a copy; valid until an event changes the order, which the reads
     // of a batch may bring.
     const std::vector<xcb_window_t>& order();
@@ -126,6 +138,9 @@ private:
     X11Connection& connection_;
     std::unique_ptr<State> state_;
 };
+
+// The events the client windows keep their knowledge true by.
+constexpr std::uint32_t clientWindowEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
 
 // The atoms all readers use, interned in one round trip.
 void internWindowAtoms(const X11Connection& connection);

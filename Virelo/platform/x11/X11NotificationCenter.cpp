@@ -1,5 +1,6 @@
 #include "Virelo/platform/x11/X11NotificationCenter.h"
 
+#include "Virelo/platform/x11/X11ClientWindows.h"
 #include "Virelo/platform/x11/X11Connection.h"
 
 #include <xcb/randr.h>
@@ -80,7 +81,8 @@ void X11NotificationCenter::followCheckWindow() {
     if (window == 0)
         return;
     // A window of another client: selecting on it adds this client's mask and leaves the owner's alone.
-    std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    // The client windows read it too, and keep what they read by its property events.
+    std::uint32_t mask = clientWindowEvents;
     xcb_change_window_attributes(x.get(), window, XCB_CW_EVENT_MASK, &mask);
     // It may have gone before the selection arrived, and then no destruction is told.
     auto attributes =

@@ -1,0 +1,203 @@
+#include "Virelo/platform/x11/X11ClientWindows.h"
+
+#include "Virelo/platform/x11/X11Connection.h"
+#include "support/TestDesktop.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+
+using namespace virelo;
+using namespace virelo::testing;
+
+namespace {
+
+// Everything a reader may take from a client window, to compare kept knowledge with a fresh read.
+std::string described(const ClientWindow& w) {
+    std::string text = std::to_string(w.exists) + std::to_string(w.viewable) + " pid " +
+                       std::to_string(w.pid.value_or(-1)) + " title " + w.title.value_or("(none)") +
+                       " class " + w.wmClassInstance + "/" + w.wmClass + " ids " +
+                       w.gtkApplicationId.value_or("") + "/" + w.kdeDesktopFile.value_or("") + " transient " +
+                       std::to_string(w.transient);
+    for (auto atom : w.types)
+        text += " type " + std::to_string(atom);
+    for (auto atom : w.states)
+        text += " state " + std::to_string(atom);
+    auto rect = [](const Rect& r) {
+        return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
+               std::to_string(r.height);
+    };
+    text += " client " + rect(w.client) + " frame " + rect(w.outerFrame());
+    for (auto value : w.normalHints)
+        text += " " + std::to_string(value);
+    return text;
+}
+
+class X11ClientWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        VIRELO_REQUIRE_TEST_DESKTOP();
+        script = std::make_unique<DesktopScript>();
+        connection = std::make_unique<X11Connection>(loop);
+        clientWindows = std::make_unique<X11ClientWindows>(*connection);
+    }
+    void TearDown() override {
+        for (auto window : created)
+            script->destroyWindow(window);
+    }
+
+    // What another connection, which knows nothing yet, reads of the window now.
+    ClientWindow freshRead(xcb_window_t window, ClientWindowFields fields) {
+        PollEventLoop otherLoop;
+        X11Connection other(otherLoop);
+        X11ClientWindows fresh(other);
+        return fresh.one(window, fields);
+    }
+
+    // The loop turns between two tasks, as the program's does between two restores.
+    void nextTask() { loop.runOnce(0); }
+
+    PollEventLoop loop;
+    std::unique_ptr<DesktopScript> script;
+    std::unique_ptr<X11Connection> connection;
+    std::unique_ptr<X11ClientWindows> clientWindows;
+    std::vector<xcb_window_t> created;
+};
+
+TEST_F(X11ClientWindowsTest, WhatIsKeptFromAnEarlierTaskFollowsEveryChangeOfTheWindow) {
+    xcb_window_t window = script->createWindow(200, 200, 320, 200, [&](xcb_window_t w) {
+        std::string title = "first";
+        script->setProperty(w, "_NET_WM_NAME", script->atom("UTF8_STRING"), 8, title.data(), 5);
+        std::uint32_t pid = static_cast<std::uint32_t>(::getpid());
+        script->setProperty(w, "_NET_WM_PID", XCB_ATOM_CARDINAL, 32, &pid, 1);
+    });
+    created.push_back(window);
+    ASSERT_TRUE(script->waitUntilSettled(loop, {window}));
+    const ClientWindowFields everything{.title = true, .geometry = true, .applicationIds = true};
+    auto id = std::to_string(window);
+    auto text = [&](const char* property, std::string value) {
+        return [=, this] {
+            script->setProperty(window, property, script->atom("UTF8_STRING"), 8, value.data(),
+                                static_cast<std::uint32_t>(value.size()));
+        };
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        bool shown = true;
+    };
+    const std::vector<Change> changes{
+        {"a new title", text("_NET_WM_NAME", "second")},
+        {"the title taken away, WM_NAME left",
+         [&] {
+             std::string old = "legacy";
+             script->setProperty(window, "WM_NAME", XCB_ATOM_STRING, 8, old.data(), 6);
+             script->deleteProperty(window, "_NET_WM_NAME");
+         }},
+        {"a class",
+         [&] {
+             static const char wmClass[] = "later\0Later";
+             script->setProperty(window, "WM_CLASS", XCB_ATOM_STRING, 8, wmClass, sizeof wmClass);
+         }},
+        {"an application id", text("_GTK_APPLICATION_ID", "org.example.Later")},
+        {"a window type",
+         [&] {
+             xcb_atom_t dialog = script->atom("_NET_WM_WINDOW_TYPE_DIALOG");
+             script->setProperty(window, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM, 32, &dialog, 1);
+         }},
+        {"a move by the window manager",
+         [&] {
+             EXPECT_EQ(runProgram({"xdotool", "windowmove", "--sync", id, "640", "420"}), 0);
+         }},
+        {"a resize by the window manager",
+         [&] {
+             EXPECT_EQ(runProgram({"xdotool", "windowsize", "--sync", id, "410", "260"}), 0);
+         }},
+        {"maximized",
+         [&] {
+             EXPECT_EQ(runProgram({"wmctrl", "-i", "-r", id, "-b", "add,maximized_vert,maximized_horz"}), 0);
+         }},
+        {"restored",
+         [&] {
+             EXPECT_EQ(runProgram({"wmctrl", "-i", "-r", id, "-b", "remove,maximized_vert,maximized_horz"}),
+                       0);
+         }},
+        {"minimized",
+         [&] {
+             EXPECT_EQ(runProgram({"xdotool", "windowminimize", "--sync", id}), 0);
+         },
+         false},
+        {"shown again",
+         [&] {
+             EXPECT_EQ(runProgram({"wmctrl", "-i", "-a", id}), 0);
+         }},
+    };
+    clientWindows->one(window, everything);
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.what);
+        nextTask();
+        change.make();
+        script->sync();
+        if (change.shown) {
+            ASSERT_TRUE(script->waitUntilSettled(loop, {window}));
+        }
+        for (int i = 0; i < 500 && !change.shown && script->viewable(window); ++i)
+            ::usleep(10000);
+        EXPECT_EQ(described(clientWindows->one(window, everything)),
+                  described(freshRead(window, everything)));
+        // A list of all windows takes the same from what is kept.
+        auto all = clientWindows->all(everything);
+        auto listed =
+            std::find_if(all.begin(), all.end(), [&](const ClientWindow& w) { return w.id == window; });
+        ASSERT_NE(listed, all.end());
+        EXPECT_EQ(described(*listed), described(freshRead(window, everything)));
+    }
+
+    nextTask();
+    script->destroyWindow(window);
+    created.clear();
+    script->sync();
+    EXPECT_FALSE(clientWindows->one(window, {}).exists);
+}
+
+// A window inside a frame of another client's making, as a reparenting window manager keeps them:
+// when the frame moves or is unmapped the window itself hears nothing.
+TEST_F(X11ClientWindowsTest, WhereAWindowStandsAndWhetherItIsShownAreReadAgainInEachTask) {
+    xcb_connection_t* c = script->connection();
+    xcb_window_t frame = xcb_generate_id(c);
+    std::uint32_t overrideRedirect = 1;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, frame, script->root(), 100, 100, 400, 300, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT,
+                      &overrideRedirect);
+    xcb_window_t window = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, frame, 10, 20, 100, 80, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    std::string title = "inside";
+    script->setProperty(window, "WM_NAME", XCB_ATOM_STRING, 8, title.data(), 6);
+    xcb_map_window(c, window);
+    xcb_map_window(c, frame);
+    script->sync();
+    created.push_back(frame);
+
+    auto read = clientWindows->one(window, {.title = true, .geometry = true});
+    ASSERT_TRUE(read.viewable);
+    EXPECT_EQ(read.client, (Rect{110, 120, 100, 80}));
+    EXPECT_EQ(read.title, "inside");
+
+    nextTask();
+    std::uint32_t place[] = {300, 200};
+    xcb_configure_window(c, frame, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+    script->sync();
+    read = clientWindows->one(window, {.title = true, .geometry = true});
+    EXPECT_EQ(read.client, (Rect{310, 220, 100, 80}));
+    EXPECT_EQ(read.title, "inside");
+
+    nextTask();
+    xcb_unmap_window(c, frame);
+    script->sync();
+    read = clientWindows->one(window, {});
+    EXPECT_TRUE(read.exists);
+    EXPECT_FALSE(read.viewable);
+}
+
+} // namespace
