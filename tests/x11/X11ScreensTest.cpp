@@ -85,6 +85,16 @@ TEST_F(X11ScreensTest, MonitorsWithEdidsGiveFramesDisplayNumbersAndHardware) {
     EXPECT_EQ(lg.serialNumber, 0u);
     EXPECT_EQ(lg.pixelsWide, 1600u);
     EXPECT_EQ(lg.pixelsHigh, 900u);
+
+    // Another monitor plugged in where one was, between two tasks: its own EDID counts.
+    loop.runOnce(0);
+    script->setEdid(left, readHexFixture("lg-1600x900.edid.hex"));
+    screens->screens();
+    EXPECT_EQ(screens->displayHardware(left).vendorNumber, 0x1E6Du);
+    loop.runOnce(0);
+    script->removeEdid(right);
+    screens->screens();
+    EXPECT_EQ(screens->displayHardware(right).vendorNumber, 0u);
 }
 
 TEST_F(X11ScreensTest, TheTestDesktopsMonitorsComeWithEdidsOfTheirOwn) {

@@ -242,11 +242,7 @@ std::vector<ScreenDescription> X11Screens::screens() const {
                             double(areas[4 * index + 2]), double(areas[4 * index + 3])};
 
     double scale = scaleFromResources(resources.get().text());
-    std::uint64_t burst = clientWindows_.currentBurst();
-    if (known_->burst != burst) {
-        known_->burst = burst;
-        known_->hardware.clear();
-    }
+    known_->burst = clientWindows_.currentBurst();
     known_->listed.clear();
     std::vector<ScreenDescription> result;
     for (const auto& monitor : monitors) {
@@ -275,9 +271,10 @@ DisplayHardware X11Screens::displayHardware(std::uint32_t displayNumber) const {
     std::uint64_t burst = clientWindows_.currentBurst();
     if (known_->burst != burst) {
         known_->burst = burst;
-        known_->hardware.clear();
         known_->listed.clear();
     }
+    // What is kept holds until a RandR event says otherwise: hear those that have come.
+    x.pumpEvents();
     if (auto found = known_->hardware.find(displayNumber); found != known_->hardware.end())
         return found->second;
     // Whoever asks for one display asks for the others next.

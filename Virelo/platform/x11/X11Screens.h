@@ -29,8 +29,9 @@ private:
 
     const X11Connection& connection_;
     X11ClientWindows& clientWindows_;
-    // The hardware of the outputs asked for in this burst; RandR changes empty it. The display
-    // numbers the last screens() of the burst answered are read together with the first asked.
+    // The hardware of the outputs asked for, until a RandR event (an output, a CRTC or an EDID
+    // changed) empties it. The display numbers the last screens() of the burst answered are read
+    // together with the first asked.
     struct Known {
         std::uint64_t burst = 0;
         std::map<std::uint32_t, DisplayHardware> hardware;
