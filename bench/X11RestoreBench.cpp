@@ -8,7 +8,8 @@
 // confirms them (the X11 layer's arrival check); the floors and xdotool get that check after their
 // moves, the restore makes it itself. Then, untimed, every window is read back at its target.
 // The windows belong to small client processes of the bench: one window each, or all of them in
-// one process (one application). Run it on the private test desktop (a release build):
+// one process (one application). Each method also shows the processor time the bench itself spent
+// on it. Run it on the private test desktop (a release build):
 //   scripts/test-desktop run build/default/bench/x11_restore_bench [windows] [runs] [--one-application]
 #include "Virelo/engine/WindowMover.h"
 #include "Virelo/foundation/PollEventLoop.h"
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -403,7 +405,14 @@ int main(int argc, char** argv) {
     };
 
     std::map<std::string, std::vector<double>> times;
-    std::vector<double> beforeMoves;
+    // The bench's own processor time for each: what the method costs this client, the window
+    // manager's and the server's share aside; steadier than the wall clock on a busy machine.
+    std::map<std::string, std::vector<double>> processorTimes;
+    auto processorMilliseconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
     const std::vector<std::string> methods{"floor, _NET_MOVERESIZE_WINDOW", "floor, configure requests",
                                            "xdotool, one process", "virelo"};
     bool failed = false;
@@ -416,6 +425,7 @@ int main(int argc, char** argv) {
                 break;
             }
             auto begin = SteadyClock::now();
+            double processorBegin = processorMilliseconds();
             bool confirmed = true;
             if (method == "virelo") {
                 RestoreResult result = restore.restore(layout);
@@ -434,6 +444,7 @@ int main(int argc, char** argv) {
                 confirmed = confirm();
             }
             times[method].push_back(millisecondsSince(begin));
+            processorTimes[method].push_back(processorMilliseconds() - processorBegin);
             // Back in the event loop, as the program would be.
             loop.runOnce(0);
             if (!confirmed)
@@ -464,8 +475,9 @@ int main(int argc, char** argv) {
                 windowCount, oneApplication ? "one application" : "one application each", runs);
     for (const auto& method : methods) {
         auto& t = times[method];
-        std::printf("  %-31s median %8.1f ms   min %8.1f   max %8.1f\n", method.c_str(), median(t),
-                    *std::min_element(t.begin(), t.end()), *std::max_element(t.begin(), t.end()));
+        std::printf("  %-31s median %8.1f ms   min %8.1f   max %8.1f   processor %6.2f ms\n", method.c_str(),
+                    median(t), *std::min_element(t.begin(), t.end()), *std::max_element(t.begin(), t.end()),
+                    median(processorTimes[method]));
     }
     double virelo = median(times["virelo"]);
     double floor = std::min(median(times[methods[0]]), median(times[methods[1]]));

@@ -103,6 +103,11 @@ std::vector<xcb_atom_t> atomsOf(const PropertyValue& value) {
     return {values.begin(), values.end()};
 }
 
+// The client area in root coordinates, from its size and where its corner lies on the root.
+Rect clientArea(const xcb_get_geometry_reply_t& size, const xcb_translate_coordinates_reply_t& position) {
+    return {double(position.dst_x), double(position.dst_y), double(size.width), double(size.height)};
+}
+
 ClientWindow receive(const X11Connection& x, xcb_window_t w, Requests& r, ClientWindowFields fields) {
     ClientWindow window;
     window.id = w;
@@ -146,8 +151,7 @@ ClientWindow receive(const X11Connection& x, xcb_window_t w, Requests& r, Client
         auto geometry = awaitReply(x.get(), xcb_get_geometry_reply, r.geometry);
         auto position = awaitReply(x.get(), xcb_translate_coordinates_reply, r.position);
         if (geometry && position)
-            window.client = {double(position->dst_x), double(position->dst_y), double(geometry->width),
-                             double(geometry->height)};
+            window.client = clientArea(*geometry, *position);
         else
             window.exists = false;
     }
@@ -217,6 +221,7 @@ struct X11ClientWindows::State {
     bool burst = false;
     bool held = false; // the burst lasts until the event loop runs, however long that takes
     std::chrono::steady_clock::time_point burstStart;
+    std::chrono::steady_clock::time_point lastPump; // by begin()
     std::uint64_t generation = 0;
     std::map<xcb_window_t, Entry> windows;
     std::optional<std::vector<xcb_window_t>> ids;
@@ -379,12 +384,17 @@ void X11ClientWindows::begin() {
         state_->rootSelected = true;
         connection_.selectRootEvents(XCB_EVENT_MASK_PROPERTY_CHANGE);
     }
-    // What has arrived so far keeps the burst true; a call of several reads asks once.
+    // What has arrived so far keeps the burst true; a call of several reads asks once. The calls of
+    // a held burst follow each other within microseconds, each asking the socket once: they ask
+    // again only once a little time has passed, in which something may have come.
+    auto now = std::chrono::steady_clock::now();
     if (!state_->calls || !state_->pumpedInCall) {
-        x.pumpEvents();
+        if (!state_->held || now - state_->lastPump >= std::chrono::microseconds(200)) {
+            x.pumpEvents();
+            state_->lastPump = now;
+        }
         state_->pumpedInCall = state_->calls > 0;
     }
-    auto now = std::chrono::steady_clock::now();
     if (state_->burst && !state_->held && now - state_->burstStart > std::chrono::milliseconds(100))
         state_->endBurst();
     if (state_->burst)
@@ -562,15 +572,15 @@ void X11ClientWindows::settle(const std::vector<xcb_window_t>& windows) {
 
 void X11ClientWindows::refresh(const std::vector<xcb_window_t>& windows, bool geometry) {
     const X11Connection& x = connection_;
-    struct Requests {
+    struct PlaceRequests {
         xcb_get_window_attributes_cookie_t attributes;
         xcb_get_geometry_cookie_t geometry{};
         xcb_translate_coordinates_cookie_t position{};
     };
-    std::vector<Requests> requests;
+    std::vector<PlaceRequests> requests;
     requests.reserve(windows.size());
     for (auto w : windows) {
-        Requests r{xcb_get_window_attributes(x.get(), w)};
+        PlaceRequests r{xcb_get_window_attributes(x.get(), w)};
         if (geometry) {
             r.geometry = xcb_get_geometry(x.get(), w);
             r.position = xcb_translate_coordinates(x.get(), w, x.root(), 0, 0);
@@ -578,7 +588,7 @@ void X11ClientWindows::refresh(const std::vector<xcb_window_t>& windows, bool ge
         requests.push_back(r);
     }
     for (std::size_t i = 0; i < windows.size(); ++i) {
-        Requests& r = requests[i];
+        PlaceRequests& r = requests[i];
         auto attributes = awaitReply(x.get(), xcb_get_window_attributes_reply, r.attributes);
         XcbReply<xcb_get_geometry_reply_t> size;
         XcbReply<xcb_translate_coordinates_reply_t> position;
@@ -599,8 +609,7 @@ void X11ClientWindows::refresh(const std::vector<xcb_window_t>& windows, bool ge
         State::Entry& entry = found->second;
         entry.window.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
         if (geometry) {
-            entry.window.client = {double(position->dst_x), double(position->dst_y), double(size->width),
-                                   double(size->height)};
+            entry.window.client = clientArea(*size, *position);
             entry.fields.geometry = true;
         }
         entry.since = r.attributes.sequence;
