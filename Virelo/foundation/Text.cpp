@@ -1,5 +1,6 @@
 #include "Virelo/foundation/Text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 #include <unicode/brkiter.h>
@@ -36,6 +37,17 @@ bool isWhiteSpaceOrNewline(UChar32 c) {
     return u_isUWhiteSpace(c) != 0;
 }
 
+// Most titles are ASCII, for which the Unicode steps come down to a few byte tests: no marks to
+// strip, nothing to compose or decompose.
+bool isAscii(std::string_view input) {
+    return std::all_of(input.begin(), input.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool isAsciiWhiteSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
 } // namespace
 
 std::string_view cutTitle(std::string_view title) {
@@ -50,6 +62,13 @@ std::string_view cutTitle(std::string_view title) {
 }
 
 std::string trimmed(std::string_view input) {
+    if (isAscii(input)) {
+        while (!input.empty() && isAsciiWhiteSpace(input.front()))
+            input.remove_prefix(1);
+        while (!input.empty() && isAsciiWhiteSpace(input.back()))
+            input.remove_suffix(1);
+        return std::string(input);
+    }
     icu::UnicodeString value = fromUtf8(input);
     int32_t start = 0;
     int32_t end = value.length();
@@ -69,6 +88,18 @@ std::string trimmed(std::string_view input) {
 }
 
 std::string folded(std::string_view input) {
+    // Only the Turkic languages lower an ASCII letter to something else than its ASCII lower case.
+    if (isAscii(input)) {
+        icu::Locale locale = currentLocale();
+        std::string_view language = locale.getLanguage();
+        if (language != "tr" && language != "az") {
+            std::string lower(input);
+            for (char& c : lower)
+                if (c >= 'A' && c <= 'Z')
+                    c = static_cast<char>(c - 'A' + 'a');
+            return lower;
+        }
+    }
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);

@@ -1,6 +1,7 @@
 #include "Virelo/foundation/Text.h"
 
 #include <gtest/gtest.h>
+#include <unicode/locid.h>
 
 using namespace virelo;
 
@@ -17,12 +18,31 @@ TEST(Text, FoldsCaseAndDiacritics) {
     EXPECT_NE(text::folded("resume"), text::folded("resumes"));
 }
 
+// Plain ASCII, the most titles, folds as any other text does: its own white space only, control
+// characters kept, and the Turkish dotless i where the language wants it.
+TEST(Text, AsciiFoldsAsOtherTextDoes) {
+    EXPECT_EQ(text::trimmed("\t\r\n\v\f x y \x1f"), "x y \x1f");
+    EXPECT_EQ(text::trimmed("\x1c x\x0b"), "\x1c x");
+    EXPECT_EQ(text::comparisonKey("  Terminal - ~/Src [INBOX]\n"), "terminal - ~/src [inbox]");
+    EXPECT_EQ(text::folded("\x1f"
+                           "A@Z[`az{"),
+              "\x1f"
+              "a@z[`az{");
+
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale previous = icu::Locale::getDefault();
+    icu::Locale::setDefault(icu::Locale("tr", "TR"), status);
+    std::string turkish = text::folded("INBOX");
+    icu::Locale::setDefault(previous, status);
+    EXPECT_EQ(turkish, "\u0131nbox");
+}
+
 TEST(Text, CountsUserPerceivedCharacters) {
     EXPECT_EQ(text::graphemeCount(""), 0u);
     EXPECT_EQ(text::graphemeCount("abc"), 3u);
-    EXPECT_EQ(text::graphemeCount("e\u0301"), 1u);                       // combining accent
+    EXPECT_EQ(text::graphemeCount("e\u0301"), 1u);                                    // combining accent
     EXPECT_EQ(text::graphemeCount("\U0001F468\u200D\U0001F469\u200D\U0001F467"), 1u); // family emoji
-    EXPECT_EQ(text::graphemeCount("\U0001F1E9\U0001F1EA"), 1u);          // flag
+    EXPECT_EQ(text::graphemeCount("\U0001F1E9\U0001F1EA"), 1u);                       // flag
 }
 
 TEST(Text, LocalizedComparisonIgnoresCaseOnly) {
