@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace virelo {
@@ -138,17 +139,17 @@ std::vector<MatchedPair> matchGeneric(const EntryList& entries, const std::vecto
     return pairs;
 }
 
-// Lower is better. entryTitle and windowTitle are the comparison keys of the titles; an empty
-// saved key adds no title term.
-double pairingCost(const SavedLayoutEntry& entry, const std::string& entryTitle, const WindowInfo& window,
-                   const std::string& windowTitle, std::size_t windowPosition) {
+// Lower is better. titleTerm tells whether the saved title counts (an empty saved key adds no title
+// term) and sameTitle whether the keys agree; otherApplication that the entry names another.
+double pairingCost(const SavedLayoutEntry& entry, bool titleTerm, bool sameTitle, bool otherApplication,
+                   const WindowInfo& window, std::size_t windowPosition) {
     const SavedLayoutFrame& s = entry.frame;
     const Rect& w = window.frame;
     double cost = std::abs(s.x - w.x) + std::abs(s.y - w.y) + std::abs(s.width - w.width) +
                   std::abs(s.height - w.height);
-    if (!entryTitle.empty())
-        cost += entryTitle == windowTitle ? -10000.0 : 500.0;
-    if (entry.appName && !entry.appName->empty() && *entry.appName != window.appName)
+    if (titleTerm)
+        cost += sameTitle ? -10000.0 : 500.0;
+    if (otherApplication)
         cost += 100.0;
     // In floating point, so that no slot index can overflow the difference.
     double slot = static_cast<double>(entry.slotIndex.value_or(0));
@@ -156,25 +157,48 @@ double pairingCost(const SavedLayoutEntry& entry, const std::string& entryTitle,
     return cost;
 }
 
+// A number for each distinct text, so that a pair compares two numbers, not two strings.
+class TextNumbers {
+public:
+    std::uint32_t of(const std::string& text) {
+        return numbers_.try_emplace(text, static_cast<std::uint32_t>(numbers_.size())).first->second;
+    }
+
+private:
+    std::unordered_map<std::string, std::uint32_t> numbers_;
+};
+
 // Greedy one-to-one assignment by ascending cost; the assignments come out by entry position.
 std::vector<std::pair<std::size_t, std::size_t>> assignByCost(const EntryList& entries,
                                                               const WindowList& windows) {
     // Folding is costly; each title is folded once per group, not once per candidate.
-    std::vector<std::string> entryTitles, windowTitles;
+    TextNumbers titles, applications;
+    constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> entryTitles, entryApplications, windowTitles, windowApplications;
     entryTitles.reserve(entries.size());
-    for (const auto* entry : entries)
+    entryApplications.reserve(entries.size());
+    for (const auto* entry : entries) {
         // Layouts saved before titles were cut may hold longer ones; they compare by what is read now.
-        entryTitles.push_back(
-            text::comparisonKey(text::cutTitle(entry->windowTitle.value_or(std::string()))));
+        std::string key = text::comparisonKey(text::cutTitle(entry->windowTitle.value_or(std::string())));
+        entryTitles.push_back(key.empty() ? none : titles.of(key));
+        entryApplications.push_back(
+            entry->appName && !entry->appName->empty() ? applications.of(*entry->appName) : none);
+    }
     windowTitles.reserve(windows.size());
-    for (const auto* window : windows)
-        windowTitles.push_back(text::comparisonKey(window->title));
+    windowApplications.reserve(windows.size());
+    for (const auto* window : windows) {
+        windowTitles.push_back(titles.of(text::comparisonKey(window->title)));
+        windowApplications.push_back(applications.of(window->appName));
+    }
 
     std::vector<Candidate> candidates;
     candidates.reserve(entries.size() * windows.size());
     for (std::size_t i = 0; i < entries.size(); ++i)
         for (std::size_t j = 0; j < windows.size(); ++j) {
-            double cost = pairingCost(*entries[i], entryTitles[i], *windows[j], windowTitles[j], j);
+            double cost =
+                pairingCost(*entries[i], entryTitles[i] != none, entryTitles[i] == windowTitles[j],
+                            entryApplications[i] != none && entryApplications[i] != windowApplications[j],
+                            *windows[j], j);
             // A window with a NaN coordinate still takes part, after every comparable candidate.
             if (std::isnan(cost))
                 cost = std::numeric_limits<double>::infinity();
