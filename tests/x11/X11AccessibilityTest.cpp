@@ -295,6 +295,31 @@ TEST_F(X11AccessibilityTest, AWindowDestroyedAfterListingIsAnInvalidElementAndTh
     EXPECT_TRUE(waitUntil(loop, [&] { return within(script->outerFrame(survivor), target, 1); }));
 }
 
+TEST_F(X11AccessibilityTest, SeveralAttributesReadAtOnceAnswerAsEachReadAlone) {
+    xcb_window_t window = ownWindow(300, 200, "_NET_WM_WINDOW_TYPE_DIALOG");
+    std::string title = "together";
+    script->setProperty(window, "_NET_WM_NAME", script->atom("UTF8_STRING"), 8, title.data(), 8);
+    script->sync();
+    const std::vector<std::string_view> attributes{axattr::position, axattr::size,    axattr::title,
+                                                   axattr::role,     axattr::subrole, "AXMinimized"};
+    auto element = windowElement(::getpid(), window);
+    std::vector<AXCopyResult> alone;
+    for (auto attribute : attributes)
+        alone.push_back(ax->copyAttributeValue(element, attribute));
+    EXPECT_EQ(ax->copyAttributeValues(element, attributes), alone);
+    EXPECT_EQ(alone[2], (AXCopyResult{AXError::success, AXValue("together")}));
+    EXPECT_EQ(alone[4], (AXCopyResult{AXError::success, AXValue("AXDialog")}));
+    EXPECT_EQ(alone[5].result, AXError::attributeUnsupported);
+
+    // Another process's window, and one gone: every attribute says the element is no window.
+    for (const auto& other : {windowElement(::getpid() + 1, window), windowElement(::getpid(), 0x7FFFFFF)}) {
+        auto answers = ax->copyAttributeValues(other, attributes);
+        ASSERT_EQ(answers.size(), attributes.size());
+        for (const auto& answer : answers)
+            EXPECT_EQ(answer.result, AXError::invalidUIElement);
+    }
+}
+
 TEST_F(X11AccessibilityTest, AnApplicationsWindowListFollowsItsWindowsAlsoWithinOneTask) {
     xcb_window_t first = ownWindow(100, 100);
     auto list = [&] {

@@ -173,7 +173,26 @@ std::vector<AXCopyResult>
 X11Accessibility::copyAttributeValues(const AXElement& element,
                                       const std::vector<std::string_view>& attributes) {
     X11ClientWindows::Call call(clientWindows_);
-    return Accessibility::copyAttributeValues(element, attributes);
+    if (element.kind != AXElement::Kind::window || !connection_.isAlive())
+        return Accessibility::copyAttributeValues(element, attributes);
+    auto wants = [&](std::initializer_list<std::string_view> names) {
+        return std::any_of(attributes.begin(), attributes.end(), [&](std::string_view attribute) {
+            return std::find(names.begin(), names.end(), attribute) != names.end();
+        });
+    };
+    auto window = windowFor(element, wants({axattr::title}), wants({axattr::position, axattr::size}));
+    bool alive = connection_.isAlive();
+    std::vector<AXCopyResult> results;
+    results.reserve(attributes.size());
+    for (std::string_view attribute : attributes) {
+        if (!alive)
+            results.push_back({AXError::apiDisabled, std::nullopt});
+        else if (!window)
+            results.push_back({AXError::invalidUIElement, std::nullopt});
+        else
+            results.push_back(attributeOf(*window, attribute));
+    }
+    return results;
 }
 
 AXCopyResult X11Accessibility::readSystemWide(std::string_view attribute) {
@@ -220,16 +239,26 @@ AXCopyResult X11Accessibility::readApplication(std::int32_t pid, std::string_vie
     return {AXError::noValue, std::nullopt};
 }
 
-AXCopyResult X11Accessibility::readWindow(const AXElement& element, std::string_view attribute) {
-    const X11Connection& x = connection_;
+std::optional<ClientWindow> X11Accessibility::windowFor(const AXElement& element, bool title, bool geometry) {
     if (element.windowId <= 0 || element.windowId > 0xFFFFFFFF)
-        return {AXError::invalidUIElement, std::nullopt};
-    bool wantsTitle = attribute == axattr::title;
-    bool wantsGeometry = attribute == axattr::position || attribute == axattr::size;
+        return std::nullopt;
     auto window = clientWindows_.one(static_cast<xcb_window_t>(element.windowId),
-                                     {.title = wantsTitle, .geometry = wantsGeometry});
+                                     {.title = title, .geometry = geometry});
     if (!window.exists || window.pid != element.pid)
+        return std::nullopt;
+    return window;
+}
+
+AXCopyResult X11Accessibility::readWindow(const AXElement& element, std::string_view attribute) {
+    auto window = windowFor(element, attribute == axattr::title,
+                            attribute == axattr::position || attribute == axattr::size);
+    if (!window)
         return {AXError::invalidUIElement, std::nullopt};
+    return attributeOf(*window, attribute);
+}
+
+AXCopyResult X11Accessibility::attributeOf(const ClientWindow& window, std::string_view attribute) const {
+    const X11Connection& x = connection_;
     Rect frame = window.outerFrame();
     if (attribute == axattr::position)
         return {AXError::success, AXValue(AXPoint{frame.x, frame.y})};

@@ -37,7 +37,7 @@ public:
     AXElement systemWideElement() override;
     AXElement applicationElement(std::int32_t pid) override;
     AXCopyResult copyAttributeValue(const AXElement& element, std::string_view attribute) override;
-    // One look at what has arrived for all of them.
+    // One look at what has arrived for all of them; a window is read once for all of them.
     std::vector<AXCopyResult> copyAttributeValues(const AXElement& element,
                                                   const std::vector<std::string_view>& attributes) override;
     AXError setAttributeValue(const AXElement& element, std::string_view attribute,
@@ -54,6 +54,10 @@ private:
     AXCopyResult readSystemWide(std::string_view attribute);
     AXCopyResult readApplication(std::int32_t pid, std::string_view attribute);
     AXCopyResult readWindow(const AXElement& element, std::string_view attribute);
+    // The client window behind a window element read for these attributes; absent when there is
+    // none, which every attribute answers with invalidUIElement.
+    std::optional<ClientWindow> windowFor(const AXElement& element, bool title, bool geometry);
+    AXCopyResult attributeOf(const ClientWindow& window, std::string_view attribute) const;
     // The client window behind a window element, or the code that says why there is none.
     std::variant<ClientWindow, AXError> movableWindow(const AXElement& element);
     // Parts left absent are not changed.
