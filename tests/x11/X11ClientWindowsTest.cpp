@@ -160,6 +160,27 @@ TEST_F(X11ClientWindowsTest, WhatIsKeptFromAnEarlierTaskFollowsEveryChangeOfTheW
     EXPECT_FALSE(clientWindows->one(window, {}).exists);
 }
 
+TEST_F(X11ClientWindowsTest, AWindowThatChangesWhileOthersAreReadIsReadAgainNotTakenForGone) {
+    auto window = [&] {
+        xcb_window_t w = script->createWindow(300, 300, 200, 100);
+        created.push_back(w);
+        return w;
+    };
+    xcb_window_t known = window(), unknown = window();
+    ASSERT_TRUE(script->waitUntilSettled(loop, {known, unknown}));
+    // One call of several reads asks the socket once, so the change's event reaches the client
+    // windows only with the replies for the other window.
+    X11ClientWindows::Call call(*clientWindows);
+    ASSERT_TRUE(clientWindows->one(known, {}).exists);
+    static const char wmClass[] = "changed\0Changed";
+    script->setProperty(known, "WM_CLASS", XCB_ATOM_STRING, 8, wmClass, sizeof wmClass);
+    script->sync();
+    auto both = clientWindows->these({known, unknown}, {});
+    EXPECT_TRUE(both[0].exists);
+    EXPECT_EQ(both[0].wmClass, "Changed");
+    EXPECT_TRUE(both[1].exists);
+}
+
 // A window inside a frame of another client's making, as a reparenting window manager keeps them:
 // when the frame moves or is unmapped the window itself hears nothing.
 TEST_F(X11ClientWindowsTest, WhereAWindowStandsAndWhetherItIsShownAreReadAgainInEachTask) {

@@ -647,31 +647,39 @@ std::vector<ClientWindow> X11ClientWindows::these(const std::vector<xcb_window_t
     begin();
     // Windows known from before only have their place read again. The events that come with those
     // replies may tell of a property changed before: such a window is then read in full as well.
-    std::vector<xcb_window_t> stale;
-    for (auto w : order) {
-        bool old = false;
-        if (!state_->destroyed.count(w) && !lacking(w, fields, old) && old)
-            stale.push_back(w);
-    }
-    if (!stale.empty())
-        refresh(stale, fields.geometry);
     ClientWindowFields wanted = fields;
-    std::vector<xcb_window_t> missing;
-    for (auto w : order) {
+    std::vector<xcb_window_t> missing, stale;
+    auto sort = [&](xcb_window_t w, bool afterPlaceRead) {
         bool old = false;
-        if (state_->destroyed.count(w))
-            continue;
         if (auto lacks = lacking(w, fields, old)) {
             missing.push_back(w);
             wanted = united(wanted, *lacks);
         } else if (old) {
-            missing.push_back(w); // moved or changed as it was read again
+            (afterPlaceRead ? missing : stale).push_back(w); // moved or changed as it was read again
         }
+    };
+    for (auto w : order)
+        if (!state_->destroyed.count(w))
+            sort(w, false);
+    if (!stale.empty()) {
+        refresh(stale, fields.geometry);
+        for (auto w : stale)
+            if (!state_->destroyed.count(w))
+                sort(w, true);
     }
     std::map<xcb_window_t, ClientWindow> fresh;
     if (!missing.empty())
         for (auto& window : read(missing, wanted))
             fresh.emplace(window.id, std::move(window));
+    // A window known at first may have changed, and been dropped, as the others were read.
+    std::vector<xcb_window_t> dropped;
+    if (!missing.empty() || !stale.empty())
+        for (auto w : order)
+            if (!fresh.count(w) && !state_->windows.count(w) && !state_->destroyed.count(w))
+                dropped.push_back(w);
+    if (!dropped.empty())
+        for (auto& window : read(dropped, wanted))
+            fresh.insert_or_assign(window.id, std::move(window));
     for (auto w : order) {
         if (auto found = fresh.find(w); found != fresh.end())
             windows.push_back(found->second);
