@@ -387,13 +387,16 @@ void X11ClientWindows::begin() {
     // What has arrived so far keeps the burst true; a call of several reads asks once. The calls of
     // a held burst follow each other within microseconds, each asking the socket once: they ask
     // again only once a little time has passed, in which something may have come.
+    // What other round trips have already read off the socket costs no system call: always heard.
     auto now = std::chrono::steady_clock::now();
     if (!state_->calls || !state_->pumpedInCall) {
         if (!state_->held || now - state_->lastPump >= std::chrono::microseconds(200)) {
             x.pumpEvents();
             state_->lastPump = now;
+            state_->pumpedInCall = state_->calls > 0;
+        } else {
+            x.pumpQueuedEvents();
         }
-        state_->pumpedInCall = state_->calls > 0;
     }
     if (state_->burst && !state_->held && now - state_->burstStart > std::chrono::milliseconds(100))
         state_->endBurst();
@@ -671,22 +674,28 @@ std::vector<ClientWindow> X11ClientWindows::these(const std::vector<xcb_window_t
     if (!missing.empty())
         for (auto& window : read(missing, wanted))
             fresh.emplace(window.id, std::move(window));
-    // A window known at first may have changed, and been dropped, as the others were read.
-    std::vector<xcb_window_t> dropped;
-    if (!missing.empty() || !stale.empty())
-        for (auto w : order)
-            if (!fresh.count(w) && !state_->windows.count(w) && !state_->destroyed.count(w))
-                dropped.push_back(w);
-    if (!dropped.empty())
-        for (auto& window : read(dropped, wanted))
-            fresh.insert_or_assign(window.id, std::move(window));
-    for (auto w : order) {
+    // Taken in one pass, so that no event read after can take a window away. A window known at first
+    // may have changed, and been dropped, as the others were read: it is read again.
+    std::vector<std::size_t> dropped;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        xcb_window_t w = order[i];
         if (auto found = fresh.find(w); found != fresh.end())
             windows.push_back(found->second);
         else if (auto cached = state_->windows.find(w); cached != state_->windows.end())
             windows.push_back(cached->second.window);
-        else
+        else {
+            if (!state_->destroyed.count(w))
+                dropped.push_back(i);
             windows.push_back(goneWindow(w));
+        }
+    }
+    if (!dropped.empty()) {
+        std::vector<xcb_window_t> again;
+        for (std::size_t i : dropped)
+            again.push_back(order[i]);
+        auto read = this->read(again, wanted);
+        for (std::size_t k = 0; k < dropped.size(); ++k)
+            windows[dropped[k]] = std::move(read[k]);
     }
     return windows;
 }

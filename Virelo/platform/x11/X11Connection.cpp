@@ -178,10 +178,18 @@ void X11Connection::scheduleDispatch() const {
 }
 
 void X11Connection::pumpEvents() const {
+    pump(xcb_poll_for_event);
+}
+
+void X11Connection::pumpQueuedEvents() const {
+    pump(xcb_poll_for_queued_event);
+}
+
+void X11Connection::pump(xcb_generic_event_t* (*next)(xcb_connection_t*)) const {
     if (!isAlive())
         return;
     bool any = false;
-    while (auto event = adoptReply(xcb_poll_for_event(connection_))) {
+    while (auto event = adoptReply(next(connection_))) {
         for (auto& [id, observer] : handlers_->atOnce)
             observer(*event);
         pending_.push_back(std::move(event));

@@ -71,6 +71,8 @@ public:
     // Reads what has arrived without waiting; the at-once observers see it now, the handlers at the
     // next dispatch.
     void pumpEvents() const;
+    // The same for what the waits for replies have already read off the socket, without reading it.
+    void pumpQueuedEvents() const;
 
     // Waits until the server has sent something or the deadline has passed, then reads it as
     // pumpEvents() does; true when an event arrived. For a caller that must see a reaction to its
@@ -95,6 +97,8 @@ public:
 
 private:
     void noticeBreak() const;
+    // Hands each event next gives to the observers and queues it for the handlers.
+    void pump(xcb_generic_event_t* (*next)(xcb_connection_t*)) const;
 
     EventLoop& loop_;
     xcb_connection_t* connection_ = nullptr;
