@@ -1,6 +1,7 @@
 #include "Virelo/data/PrettyJsonWriter.h"
 
 #include "Virelo/data/JsonCoding.h"
+#include "Virelo/foundation/Text.h"
 
 #include <charconv>
 #include <simdjson.h>
@@ -9,15 +10,8 @@ namespace virelo::json {
 
 namespace {
 
-bool isAscii(std::string_view text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
-
 bool isUtf8(std::string_view text) {
-    return isAscii(text) || simdjson::validate_utf8(text.data(), text.size());
+    return text::isAscii(text) || simdjson::validate_utf8(text.data(), text.size());
 }
 
 // Text the library would write unchanged between quotes: UTF-8 with nothing to escape.

@@ -44,7 +44,7 @@ class Selection {
 public:
     Selection(const std::vector<AXWindowCandidate>& candidates, const SavedLayoutEntry& entry,
               const WindowInfo& window, double tolerance)
-        : candidates_(candidates), entry_(entry), window_(window), live_(window.frame), tolerance_(tolerance),
+        : candidates_(candidates), entry_(entry), window_(window), tolerance_(tolerance),
           metadata_(candidates.size()) {}
 
     Indices all() const {
@@ -57,7 +57,7 @@ public:
     Indices frameMatches() const {
         return where([&](std::size_t i) {
             const auto& frame = candidates_[i].frame;
-            return frame && framesWithin(*frame, live_, tolerance_);
+            return frame && framesWithin(*frame, window_.frame, tolerance_);
         });
     }
 
@@ -120,7 +120,7 @@ public:
         for (std::size_t i = 0; i < candidates_.size(); ++i) {
             if (!candidates_[i].frame)
                 continue;
-            double s = score(*candidates_[i].frame, live_);
+            double s = score(*candidates_[i].frame, window_.frame);
             if (std::isfinite(s))
                 out.emplace_back(s, i);
         }
@@ -173,7 +173,6 @@ private:
     const std::vector<AXWindowCandidate>& candidates_;
     const SavedLayoutEntry& entry_;
     const WindowInfo& window_;
-    Rect live_;
     double tolerance_;
     mutable std::optional<std::string> savedTitle_, liveTitle_, savedRole_, savedSubrole_;
     mutable std::vector<std::optional<CandidateMetadata>> metadata_;

@@ -37,18 +37,16 @@ bool isWhiteSpaceOrNewline(UChar32 c) {
     return u_isUWhiteSpace(c) != 0;
 }
 
-// Most titles are ASCII, for which the Unicode steps come down to a few byte tests: no marks to
-// strip, nothing to compose or decompose.
-bool isAscii(std::string_view input) {
-    return std::all_of(input.begin(), input.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 bool isAsciiWhiteSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 } // namespace
+
+bool isAscii(std::string_view input) {
+    return std::all_of(input.begin(), input.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
 
 std::string_view cutTitle(std::string_view title) {
     if (title.size() <= titleByteLimit)
@@ -62,6 +60,8 @@ std::string_view cutTitle(std::string_view title) {
 }
 
 std::string trimmed(std::string_view input) {
+    // Most titles are ASCII, for which the Unicode steps come down to a few byte tests: no marks to
+    // strip, nothing to compose or decompose.
     if (isAscii(input)) {
         while (!input.empty() && isAsciiWhiteSpace(input.front()))
             input.remove_prefix(1);

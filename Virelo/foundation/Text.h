@@ -20,6 +20,9 @@ std::string trimmed(std::string_view input);
 // Folds case and diacritics in the current locale, so "Ärger" and "arger" compare equal.
 std::string folded(std::string_view input);
 
+// Whether every byte is below 0x80.
+bool isAscii(std::string_view input);
+
 // trimmed(), then folded(): the form in which titles, roles and subroles are compared.
 std::string comparisonKey(std::string_view input);
 

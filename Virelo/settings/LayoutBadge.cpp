@@ -7,8 +7,8 @@
 namespace virelo {
 
 LayoutBadge::LayoutBadge(const QString& text, TextMeasures& measures, std::optional<int> widthLimit)
-    : text_(text), shownText_(widthLimit ? measures.elided(text, *widthLimit) : text),
-      toolTip_(shownText_ != text_ ? settingsText::plainToolTip(text_) : QString()),
+    : shownText_(widthLimit ? measures.elided(text, *widthLimit) : text),
+      toolTip_(shownText_ != text ? settingsText::plainToolTip(text) : QString()),
       size_(Badge::sizeForText(measures.size(shownText_))) {}
 
 void LayoutBadge::paint(QPainter& painter, const QStyleOption& option) const {

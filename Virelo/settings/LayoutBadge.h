@@ -19,7 +19,6 @@ public:
     // A text wider than `widthLimit` is cut at the end; the tool tip then gives it whole.
     LayoutBadge(const QString& text, TextMeasures& measures, std::optional<int> widthLimit = {});
 
-    const QString& text() const { return text_; }
     const QString& shownText() const { return shownText_; }
     const QString& toolTip() const { return toolTip_; }
     void paint(QPainter& painter, const QStyleOption& option) const;
@@ -33,7 +32,6 @@ public:
     QRect geometry() const override { return geometry_; }
 
 private:
-    QString text_;
     QString shownText_;
     QString toolTip_;
     QSize size_;

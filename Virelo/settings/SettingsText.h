@@ -57,7 +57,6 @@ private:
 class ElidedTextItem : public QLayoutItem {
 public:
     explicit ElidedTextItem(const QFont& font);
-    const QString& fullText() const { return fullText_; }
     void setFullText(const QString& text);
     // The text as drawn: whole until the item is laid out, then cut to its width.
     const QString& shownText() const { return shownText_; }

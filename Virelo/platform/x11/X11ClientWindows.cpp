@@ -575,23 +575,12 @@ void X11ClientWindows::settle(const std::vector<xcb_window_t>& windows) {
 
 void X11ClientWindows::refresh(const std::vector<xcb_window_t>& windows, bool geometry) {
     const X11Connection& x = connection_;
-    struct PlaceRequests {
-        xcb_get_window_attributes_cookie_t attributes;
-        xcb_get_geometry_cookie_t geometry{};
-        xcb_translate_coordinates_cookie_t position{};
-    };
-    std::vector<PlaceRequests> requests;
+    std::vector<Requests> requests;
     requests.reserve(windows.size());
-    for (auto w : windows) {
-        PlaceRequests r{xcb_get_window_attributes(x.get(), w)};
-        if (geometry) {
-            r.geometry = xcb_get_geometry(x.get(), w);
-            r.position = xcb_translate_coordinates(x.get(), w, x.root(), 0, 0);
-        }
-        requests.push_back(r);
-    }
+    for (auto w : windows)
+        requests.push_back(send(x, w, {.geometry = geometry}, false));
     for (std::size_t i = 0; i < windows.size(); ++i) {
-        PlaceRequests& r = requests[i];
+        Requests& r = requests[i];
         auto attributes = awaitReply(x.get(), xcb_get_window_attributes_reply, r.attributes);
         XcbReply<xcb_get_geometry_reply_t> size;
         XcbReply<xcb_translate_coordinates_reply_t> position;
@@ -711,17 +700,13 @@ std::vector<ClientWindow> X11ClientWindows::all(ClientWindowFields fields) {
 
 std::vector<xcb_window_t> X11ClientWindows::ownedBy(std::int32_t pid, bool frontmostOnly,
                                                     ClientWindowFields fields) {
-    // Read anew when it changed, which also drops the owners.
-    order();
+    // Read anew when it changed, which also drops the owners. A copy: the reads may change it.
+    std::vector<xcb_window_t> ids = order();
     if (state_->ownersAt != state_->windowChanges) {
         // Who owns a window is known of every window read at all; the others are read for it first,
         // and every window for what the caller wants, which the next caller most likely wants too:
         // one batch for all of them instead of one for each process.
-        std::vector<xcb_window_t> windows;
-        for (auto w : order())
-            if (!state_->destroyed.count(w))
-                windows.push_back(w);
-        these(windows, fields);
+        these(ids, fields);
         // The events read with the replies may have changed the order.
         const auto& order = this->order();
         // Sorted by owner once, for every process asked about until a window or the order changes.

@@ -265,9 +265,8 @@ std::vector<ScreenDescription> X11Screens::screens() const {
 
 DisplayHardware X11Screens::displayHardware(std::uint32_t displayNumber) const {
     const X11Connection& x = connection_;
-    DisplayHardware hardware;
     if (!x.isAlive() || !x.randrFirstEvent())
-        return hardware;
+        return {};
     std::uint64_t burst = clientWindows_.currentBurst();
     if (known_->burst != burst) {
         known_->burst = burst;
