@@ -455,4 +455,75 @@ TEST(X11AccessibilityPrivateServer, TrustNeedsAnEwmhWindowManagerAndMovesWorkWit
     EXPECT_TRUE(waitUntil(loop, [&] { return !ax.isProcessTrusted(); }));
 }
 
+// What the trust check knows of the window manager is kept between checks: every change of its
+// names must reach it, whichever window it is made on.
+TEST(X11AccessibilityPrivateServer, TrustFollowsEveryChangeOfTheWindowManagersNames) {
+    VIRELO_REQUIRE_TEST_DESKTOP();
+    PrivateXServer server;
+    PollEventLoop loop;
+    X11Connection connection(loop, server.display().c_str());
+    X11ClientWindows clientWindows(connection);
+    X11Accessibility ax(connection, clientWindows);
+    DesktopScript wm(server.display().c_str());
+
+    // A window manager of the script's own: a check window that names itself, and the hints.
+    auto checkWindow = [&] {
+        xcb_window_t w = xcb_generate_id(wm.connection());
+        xcb_create_window(wm.connection(), XCB_COPY_FROM_PARENT, w, wm.root(), -10, -10, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        return w;
+    };
+    auto name = [&](xcb_window_t on, xcb_window_t check) {
+        wm.setProperty(on, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, 32, &check, 1);
+    };
+    auto support = [&](std::vector<std::string> hints) {
+        std::vector<xcb_atom_t> atoms;
+        for (const auto& hint : hints)
+            atoms.push_back(wm.atom(hint));
+        wm.setProperty(wm.root(), "_NET_SUPPORTED", XCB_ATOM_ATOM, 32, atoms.data(),
+                       static_cast<std::uint32_t>(atoms.size()));
+    };
+    xcb_window_t first = checkWindow(), second = checkWindow();
+    struct Step {
+        std::string change;
+        std::function<void()> make;
+        bool trusted;
+    };
+    std::vector<Step> steps{
+        {"the window manager starts",
+         [&] {
+             name(first, first);
+             name(wm.root(), first);
+             support({"_NET_CLIENT_LIST"});
+         },
+         true},
+        {"its check window names another", [&] { name(first, second); }, false},
+        {"it names itself again", [&] { name(first, first); }, true},
+        {"the hint is taken back", [&] { support({"_NET_WM_NAME"}); }, false},
+        {"the hint is back",
+         [&] {
+             support({"_NET_WM_NAME", "_NET_CLIENT_LIST"});
+         },
+         true},
+        {"its check window is destroyed", [&] { wm.destroyWindow(first); }, false},
+        {"another takes over",
+         [&] {
+             name(second, second);
+             name(wm.root(), second);
+         },
+         true},
+        {"the root names none", [&] { wm.deleteProperty(wm.root(), "_NET_SUPPORTING_WM_CHECK"); }, false},
+    };
+    EXPECT_FALSE(ax.isProcessTrusted());
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.make();
+        wm.sync();
+        EXPECT_TRUE(waitUntil(loop, [&] { return ax.isProcessTrusted() == step.trusted; }));
+        // Settled: it stays so.
+        loop.runOnce(20);
+        EXPECT_EQ(ax.isProcessTrusted(), step.trusted);
+    }
+}
+
 } // namespace

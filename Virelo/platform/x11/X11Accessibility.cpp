@@ -57,56 +57,34 @@ std::string subroleForWindowTypes(const std::vector<std::string>& typeNames, boo
     return transient ? "AXDialog" : "AXStandardWindow";
 }
 
-bool X11Accessibility::windowManagerSupports(std::string_view hint, bool now) const {
+bool X11Accessibility::windowManagerSupports(std::string_view hint, bool live) const {
     const X11Connection& x = connection_;
-    std::vector<std::uint32_t> manager, hints;
-    // The check window is most likely the one seen last: asked alongside, whether it still names
-    // itself costs no round trip of its own.
-    std::optional<xcb_window_t> guess;
-    PropertyRequest guessed;
-    if (now) {
-        PropertyRequest check(x, x.root(), x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1);
-        PropertyRequest supported(x, x.root(), x.atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096);
-        if ((guess = lastCheckWindow_))
-            guessed = PropertyRequest(x, *guess, x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1);
-        manager = check.get().cardinals();
-        hints = supported.get().cardinals();
-    } else {
-        manager = clientWindows_.rootProperty("_NET_SUPPORTING_WM_CHECK").cardinals();
-        hints = clientWindows_.rootProperty("_NET_SUPPORTED").cardinals();
-    }
-    x.scheduleDispatch();
-    if (manager.empty() || manager[0] == XCB_WINDOW_NONE)
+    // Kept as the window manager's events tell: no round trip of its own.
+    auto check = clientWindows_.rootProperty("_NET_SUPPORTING_WM_CHECK");
+    auto supported = clientWindows_.rootProperty("_NET_SUPPORTED");
+    auto manager = check.cardinals();
+    if (manager.empty() || manager[0] == XCB_WINDOW_NONE || (live && check.type != XCB_ATOM_WINDOW))
         return false;
-    xcb_atom_t wanted = x.atom(hint);
-    if (std::find(hints.begin(), hints.end(), wanted) == hints.end())
+    auto hints = supported.cardinals();
+    if (live && supported.type != XCB_ATOM_ATOM)
         return false;
-    if (!now)
-        return true;
-    lastCheckWindow_ = manager[0];
-    if (guess != manager[0])
-        return isLiveCheckWindow(manager[0]);
-    auto self = guessed.get().cardinals();
-    x.scheduleDispatch();
-    return !self.empty() && self[0] == manager[0];
+    if (std::find(hints.begin(), hints.end(), x.atom(hint)) == hints.end())
+        return false;
+    return !live || isLiveCheckWindow(manager[0]);
 }
 
 bool X11Accessibility::windowManagerIsAlive() const {
-    const X11Connection& x = connection_;
-    auto manager = PropertyRequest(x, x.root(), x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1)
-                       .get()
-                       .cardinals();
-    x.scheduleDispatch();
-    return !manager.empty() && manager[0] != XCB_WINDOW_NONE && isLiveCheckWindow(manager[0]);
+    auto check = clientWindows_.rootProperty("_NET_SUPPORTING_WM_CHECK");
+    auto manager = check.cardinals();
+    return check.type == XCB_ATOM_WINDOW && !manager.empty() && manager[0] != XCB_WINDOW_NONE &&
+           isLiveCheckWindow(manager[0]);
 }
 
 bool X11Accessibility::isLiveCheckWindow(xcb_window_t window) const {
     // A window manager that died leaves its root properties behind; its check window goes with it.
-    const X11Connection& x = connection_;
-    auto self =
-        PropertyRequest(x, window, x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1).get().cardinals();
-    x.scheduleDispatch();
-    return !self.empty() && self[0] == window;
+    auto self = clientWindows_.windowProperty(window, "_NET_SUPPORTING_WM_CHECK");
+    auto named = self.cardinals();
+    return self.type == XCB_ATOM_WINDOW && !named.empty() && named[0] == window;
 }
 
 bool X11Accessibility::prefersConfigureRequests() {

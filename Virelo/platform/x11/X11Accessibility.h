@@ -62,8 +62,9 @@ private:
     std::variant<ClientWindow, AXError> movableWindow(const AXElement& element);
     // Parts left absent are not changed.
     AXError move(const ClientWindow& window, std::optional<AXPoint> origin, std::optional<AXSize> size);
-    // now: ask the server this instant (the trust check), else as known in this burst (moves).
-    bool windowManagerSupports(std::string_view hint, bool now) const;
+    // live: and the window manager still runs (the trust check), else as its root properties say
+    // (moves).
+    bool windowManagerSupports(std::string_view hint, bool live) const;
     // A window manager runs now: the root names a check window that names itself.
     bool windowManagerIsAlive() const;
     bool isLiveCheckWindow(xcb_window_t window) const;
@@ -76,7 +77,6 @@ private:
     X11ClientWindows& clientWindows_;
     std::function<bool()> interrupted_;
     // The check window the last trust check found.
-    mutable std::optional<xcb_window_t> lastCheckWindow_;
     // The check window last asked about, and whether its window manager prefers configure requests.
     std::optional<std::pair<xcb_window_t, bool>> configureRequestsFor_;
 };

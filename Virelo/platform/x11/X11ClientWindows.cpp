@@ -217,6 +217,13 @@ struct X11ClientWindows::State {
         // Whether it is viewable and where it stands were read in this burst. Nothing of the window's
         // own tells of them (its frame moved or unmapped), so another burst reads them again.
         bool current = true;
+        // Its size, as last read. Only the window's own configure events tell of a change, so it
+        // holds across bursts until one comes; sizeSince and sizeSettled are since and the settled
+        // flags for the read of the size, which the place reads of later bursts leave out.
+        bool sizeKept = false;
+        double width = 0, height = 0;
+        std::uint32_t sizeSince = 0;
+        bool sizeSettled = false;
     };
     bool burst = false;
     bool held = false; // the burst lasts until the event loop runs, however long that takes
@@ -226,6 +233,7 @@ struct X11ClientWindows::State {
     std::map<xcb_window_t, Entry> windows;
     std::optional<std::vector<xcb_window_t>> ids;
     std::map<xcb_atom_t, PropertyValue> root;
+    std::map<std::pair<xcb_window_t, xcb_atom_t>, PropertyValue> properties; // by windowProperty
     std::set<xcb_window_t> destroyed;
     std::set<xcb_window_t> selected; // windows whose events we hear; kept across bursts
     // The known windows of each process front to back, while no window or the order changes.
@@ -236,10 +244,11 @@ struct X11ClientWindows::State {
     int calls = 0;                         // Call scopes open
     bool pumpedInCall = false;
     bool rootSelected = false;
+    std::set<xcb_atom_t> lastingRoot; // root properties kept across bursts
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     Subscription events;
 
-    enum class Part { everything, title, geometry, applicationIds, place };
+    enum class Part { everything, title, applicationIds, place };
 
     // Events the server made before it read a window are in what it answered; later ones are news.
     static bool news(const Entry& entry, const xcb_generic_event_t& event, bool ofPlace) {
@@ -249,8 +258,7 @@ struct X11ClientWindows::State {
 
     void changed(xcb_window_t window, const xcb_generic_event_t& event, Part part) {
         auto found = windows.find(window);
-        if (found == windows.end() ||
-            !news(found->second, event, part == Part::geometry || part == Part::place))
+        if (found == windows.end() || !news(found->second, event, part == Part::place))
             return;
         switch (part) {
         case Part::everything:
@@ -261,13 +269,23 @@ struct X11ClientWindows::State {
         case Part::title:
             found->second.fields.title = false;
             break;
-        case Part::geometry:
-            found->second.fields.geometry = false;
-            break;
         case Part::applicationIds:
             found->second.fields.applicationIds = false;
             break;
         }
+    }
+
+    // A real configure event: the size, and with it the place, must be read again, unless the read of
+    // the size came after it.
+    void resized(xcb_window_t window, const xcb_generic_event_t& event) {
+        auto found = windows.find(window);
+        if (found == windows.end())
+            return;
+        Entry& entry = found->second;
+        if (!entry.sizeSettled && static_cast<std::int32_t>(event.full_sequence - entry.sizeSince) < 0)
+            return;
+        entry.sizeKept = false;
+        entry.fields.geometry = false;
     }
 
     // A window manager's configure event, in root coordinates, is the geometry the window now has.
@@ -293,7 +311,8 @@ struct X11ClientWindows::State {
         }
         ids.reset();
         ++windowChanges;
-        root.clear();
+        // The window manager's names change when another one starts, which its events tell.
+        std::erase_if(root, [this](const auto& property) { return !lastingRoot.count(property.first); });
         destroyed.clear();
     }
 };
@@ -312,6 +331,7 @@ X11ClientWindows::X11ClientWindows(X11Connection& connection)
             state->windows.erase(w);
             state->selected.erase(w);
             state->destroyed.insert(w);
+            std::erase_if(state->properties, [w](const auto& property) { return property.first.first == w; });
             ++state->windowChanges;
             if (state->ids)
                 std::erase(*state->ids, w);
@@ -321,6 +341,7 @@ X11ClientWindows::X11ClientWindows(X11Connection& connection)
             const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(event);
             if (property.window != rootWindow) {
                 xcb_atom_t atom = property.atom;
+                state->properties.erase({property.window, atom});
                 State::Part part = State::Part::everything;
                 if (atom == XCB_ATOM_WM_NAME || atom == connection.atom("_NET_WM_NAME"))
                     part = State::Part::title;
@@ -349,10 +370,11 @@ X11ClientWindows::X11ClientWindows(X11Connection& connection)
         case XCB_CONFIGURE_NOTIFY: {
             const auto& configure = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
             // The real event of a reparented window is relative to its frame: read it again.
-            if (event.response_type & 0x80)
+            if (event.response_type & 0x80) {
                 state->configured(configure, event);
-            else
-                state->changed(configure.window, event, State::Part::geometry);
+            } else {
+                state->resized(configure.window, event);
+            }
             break;
         }
         case XCB_MAP_NOTIFY:
@@ -382,6 +404,7 @@ void X11ClientWindows::begin() {
     if (!state_->rootSelected) {
         internWindowAtoms(x);
         state_->rootSelected = true;
+        state_->lastingRoot = {x.atom("_NET_SUPPORTING_WM_CHECK"), x.atom("_NET_SUPPORTED")};
         connection_.selectRootEvents(XCB_EVENT_MASK_PROPERTY_CHANGE);
     }
     // What has arrived so far keeps the burst true; a call of several reads asks once. The calls of
@@ -437,8 +460,10 @@ void X11ClientWindows::forget(xcb_window_t window) {
 }
 
 void X11ClientWindows::forgetGeometry(xcb_window_t window) {
-    if (auto found = state_->windows.find(window); found != state_->windows.end())
+    if (auto found = state_->windows.find(window); found != state_->windows.end()) {
         found->second.fields.geometry = false;
+        found->second.sizeKept = false;
+    }
 }
 
 PropertyValue X11ClientWindows::rootProperty(std::string_view name) {
@@ -451,6 +476,27 @@ PropertyValue X11ClientWindows::rootProperty(std::string_view name) {
     auto value = PropertyRequest(connection_, connection_.root(), atom).get();
     connection_.scheduleDispatch();
     state_->root[atom] = value;
+    return value;
+}
+
+PropertyValue X11ClientWindows::windowProperty(xcb_window_t window, std::string_view name) {
+    if (!connection_.isAlive())
+        return {};
+    begin();
+    xcb_atom_t atom = connection_.atom(name);
+    if (auto found = state_->properties.find({window, atom}); found != state_->properties.end())
+        return found->second;
+    // Heard before it is read, so that no change falls between the two.
+    if (state_->selected.insert(window).second)
+        xcb_change_window_attributes(connection_.get(), window, XCB_CW_EVENT_MASK, &clientWindowEvents);
+    auto value = PropertyRequest(connection_, window, atom).get();
+    connection_.scheduleDispatch();
+    // A gone window answers with an error, and sends no event that would drop what is kept.
+    if (value.empty()) {
+        state_->selected.erase(window);
+        return value;
+    }
+    state_->properties[{window, atom}] = value;
     return value;
 }
 
@@ -554,7 +600,14 @@ std::vector<ClientWindow> X11ClientWindows::read(const std::vector<xcb_window_t>
             state_->selected.erase(window.id);
             state_->destroyed.insert(window.id);
         } else if (!state_->destroyed.count(window.id)) {
-            state_->windows[window.id] = {window, fields, requests[i].attributes.sequence};
+            State::Entry& entry =
+                state_->windows[window.id] = {window, fields, requests[i].attributes.sequence};
+            if (fields.geometry) {
+                entry.sizeKept = true;
+                entry.width = window.client.width;
+                entry.height = window.client.height;
+                entry.sizeSince = entry.since;
+            }
             ++state_->windowChanges;
         }
     }
@@ -570,28 +623,44 @@ void X11ClientWindows::settle(const std::vector<xcb_window_t>& windows) {
         if (auto found = state_->windows.find(w); found != state_->windows.end()) {
             found->second.propertiesSettled = true;
             found->second.placeSettled = true;
+            found->second.sizeSettled = true;
         }
 }
 
 void X11ClientWindows::refresh(const std::vector<xcb_window_t>& windows, bool geometry) {
     const X11Connection& x = connection_;
-    std::vector<Requests> requests;
+    // Where it stands on the root, and its size only where it may have changed.
+    struct Place {
+        xcb_get_window_attributes_cookie_t attributes;
+        std::optional<xcb_get_geometry_cookie_t> size;
+        xcb_translate_coordinates_cookie_t position{};
+    };
+    std::vector<Place> requests;
     requests.reserve(windows.size());
-    for (auto w : windows)
-        requests.push_back(send(x, w, {.geometry = geometry}, false));
+    for (auto w : windows) {
+        Place r{xcb_get_window_attributes(x.get(), w), std::nullopt, {}};
+        if (geometry) {
+            auto found = state_->windows.find(w);
+            if (found == state_->windows.end() || !found->second.sizeKept)
+                r.size = xcb_get_geometry(x.get(), w);
+            r.position = xcb_translate_coordinates(x.get(), w, x.root(), 0, 0);
+        }
+        requests.push_back(r);
+    }
     for (std::size_t i = 0; i < windows.size(); ++i) {
-        Requests& r = requests[i];
+        Place& r = requests[i];
         auto attributes = awaitReply(x.get(), xcb_get_window_attributes_reply, r.attributes);
         XcbReply<xcb_get_geometry_reply_t> size;
         XcbReply<xcb_translate_coordinates_reply_t> position;
         if (geometry) {
-            size = awaitReply(x.get(), xcb_get_geometry_reply, r.geometry);
+            if (r.size)
+                size = awaitReply(x.get(), xcb_get_geometry_reply, *r.size);
             position = awaitReply(x.get(), xcb_translate_coordinates_reply, r.position);
         }
         auto found = state_->windows.find(windows[i]);
         if (found == state_->windows.end())
             continue;
-        if (!attributes || (geometry && (!size || !position))) {
+        if (!attributes || (geometry && ((r.size && !size) || !position))) {
             state_->windows.erase(found);
             state_->selected.erase(windows[i]);
             state_->destroyed.insert(windows[i]);
@@ -601,7 +670,15 @@ void X11ClientWindows::refresh(const std::vector<xcb_window_t>& windows, bool ge
         State::Entry& entry = found->second;
         entry.window.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
         if (geometry) {
-            entry.window.client = clientArea(*size, *position);
+            if (size) {
+                entry.width = size->width;
+                entry.height = size->height;
+                entry.sizeKept = true;
+                entry.sizeSince = r.attributes.sequence;
+                entry.sizeSettled = false;
+            }
+            entry.window.client = {double(position->dst_x), double(position->dst_y), entry.width,
+                                   entry.height};
             entry.fields.geometry = true;
         }
         entry.since = r.attributes.sequence;

@@ -59,13 +59,13 @@ struct ClientWindowFields {
 
 // What the layer knows of the client windows, read in pipelined batches. A window's properties and
 // process are kept for as long as it lives: its own events keep them true, a destroyed window is
-// gone at once and a changed property is read again. Whether it is viewable and where it stands are
-// kept for one burst of calls only (until the event loop next runs, and at most 100 ms unless a
-// caller holds the burst), since a frame moved or unmapped tells the window nothing; the next burst
-// reads them again, with the replies that bring the events of whatever changed in between. Within a
-// burst a window manager's configure event (ICCCM's synthetic one, in root coordinates) is the
-// window's new geometry; a real one, relative to the frame, has it read again. A caller that needs
-// what the server has this instant forgets the window first.
+// gone at once and a changed property is read again; so is its size, which only its own configure
+// events change. Whether it is viewable and where it stands are kept for one burst of calls only (until the
+// event loop next runs, and at most 100 ms unless a caller holds the burst), since a frame moved or unmapped
+// tells the window nothing; the next burst reads them again, with the replies that bring the events of
+// whatever changed in between. Within a burst a window manager's configure event (ICCCM's synthetic one, in
+// root coordinates) is the window's new geometry; a real one, relative to the frame, has it read again. A
+// caller that needs what the server has this instant forgets the window first.
 //
 // One for each connection, owned beside it by whoever owns the connection and handed to every
 // reader; connection must outlive it. Every window read has clientWindowEvents selected on it: who
@@ -109,8 +109,12 @@ public:
     // Keeps the current burst past its 100 ms, until the event loop next runs: for a run of calls
     // that belong together (a restore) and must not pay a round trip per window once it is long.
     void holdBurst();
-    // A property of the root window.
+    // A property of the root window. Those that name the window manager are kept until it changes
+    // them; the others for the burst.
     PropertyValue rootProperty(std::string_view name);
+    // A property of a window that is no client window (the window manager's check window), kept
+    // until the window's own events tell of a change; empty once the window is gone.
+    PropertyValue windowProperty(xcb_window_t window, std::string_view name);
     // Identifies the current burst; other parts keep what they read for as long as it lasts.
     std::uint64_t currentBurst();
     // Drops what is known of the window, after a request of ours that changes it.

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -111,7 +112,12 @@ private:
     mutable bool dispatchPosted_ = false;
     mutable bool randrSelected_ = false;
     mutable ScheduledHandle watch_;
-    mutable std::map<std::string, xcb_atom_t, std::less<>> atoms_;
+    // Looked up by name many times for every window a restore moves: hashed, and by string_view.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    mutable std::unordered_map<std::string, xcb_atom_t, NameHash, std::equal_to<>> atoms_;
     mutable std::map<xcb_atom_t, std::string> atomNames_;
 
     struct Handlers {
