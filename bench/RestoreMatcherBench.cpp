@@ -1,6 +1,7 @@
 #include "Virelo/engine/RestoreMatcher.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <random>
 
 namespace virelo {
@@ -85,6 +86,31 @@ Scenario appSpecific() {
     return s;
 }
 
+// `count` windows of one application, each with its own title, and as many entries, each near one
+// of the windows and saved with its title and slot: a restore of many windows of one program.
+Scenario oneApplication(int count) {
+    std::mt19937 random(13);
+    Scenario s{emptyLayout(SavedLayoutKind::appSpecific), {}};
+    for (int w = 0; w < count; ++w) {
+        char title[32];
+        std::snprintf(title, sizeof title, "bench-%04d", w);
+        s.windows.push_back({.id = 3000 + w,
+                             .appName = "Bench",
+                             .bundleIdentifier = "org.example.bench",
+                             .ownerPID = 900,
+                             .title = title,
+                             .frame = randomFrame(random),
+                             .isOnScreen = true});
+        auto entry = entryNear(s.windows.back().frame, random);
+        entry.bundleIdentifier = "org.example.bench";
+        entry.appName = "Bench";
+        entry.windowTitle = title;
+        entry.slotIndex = w;
+        s.layout.entries.push_back(std::move(entry));
+    }
+    return s;
+}
+
 // 300 windows of 30 applications and 300 entries, each near one of the windows.
 Scenario generic() {
     std::mt19937 random(11);
@@ -136,6 +162,9 @@ void BM_AppSpecificOverflowOnly(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(matcher.overflowPairs(s.layout, s.windows, current, matched));
 }
+void BM_OneApplicationMatch(benchmark::State& state) {
+    run(state, oneApplication(static_cast<int>(state.range(0))), false);
+}
 void BM_GenericMatch(benchmark::State& state) {
     run(state, generic(), false);
 }
@@ -146,6 +175,7 @@ void BM_GenericMatchAndOverflow(benchmark::State& state) {
 BENCHMARK(BM_AppSpecificMatch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AppSpecificOverflowOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AppSpecificMatchAndOverflow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneApplicationMatch)->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GenericMatch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GenericMatchAndOverflow)->Unit(benchmark::kMicrosecond);
 

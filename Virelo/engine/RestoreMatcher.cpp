@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -163,6 +164,7 @@ public:
     std::uint32_t of(const std::string& text) {
         return numbers_.try_emplace(text, static_cast<std::uint32_t>(numbers_.size())).first->second;
     }
+    std::size_t size() const { return numbers_.size(); }
 
 private:
     std::unordered_map<std::string, std::uint32_t> numbers_;
@@ -191,37 +193,75 @@ std::vector<std::pair<std::size_t, std::size_t>> assignByCost(const EntryList& e
         windowApplications.push_back(applications.of(window->appName));
     }
 
-    std::vector<Candidate> candidates;
-    candidates.reserve(entries.size() * windows.size());
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        for (std::size_t j = 0; j < windows.size(); ++j) {
-            double cost =
-                pairingCost(*entries[i], entryTitles[i] != none, entryTitles[i] == windowTitles[j],
-                            entryApplications[i] != none && entryApplications[i] != windowApplications[j],
-                            *windows[j], j);
-            // A window with a NaN coordinate still takes part, after every comparable candidate.
-            if (std::isnan(cost))
-                cost = std::numeric_limits<double>::infinity();
-            candidates.push_back({cost, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)});
-        }
-    // Cheapest first, until every entry or every window is paired. A heap puts in order only the
-    // candidates the assignment gets to, about one per entry, where sorting all of them took most of
-    // a restore of a few hundred windows of one application; the order is total, so the picks are
-    // those of a sort.
-    auto later = [](const Candidate& a, const Candidate& b) { return b < a; };
-    std::make_heap(candidates.begin(), candidates.end(), later);
-    auto unsorted = candidates.end();
-
+    auto candidate = [&](std::size_t i, std::size_t j) {
+        double cost = pairingCost(
+            *entries[i], entryTitles[i] != none, entryTitles[i] == windowTitles[j],
+            entryApplications[i] != none && entryApplications[i] != windowApplications[j], *windows[j], j);
+        // A window with a NaN coordinate still takes part, after every comparable candidate.
+        if (std::isnan(cost))
+            cost = std::numeric_limits<double>::infinity();
+        return Candidate{cost, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j)};
+    };
     std::vector<bool> entryUsed(entries.size()), windowUsed(windows.size());
     std::vector<std::pair<std::size_t, std::size_t>> assignments;
-    std::size_t wanted = std::min(entries.size(), windows.size());
-    while (assignments.size() < wanted && unsorted != candidates.begin()) {
-        std::pop_heap(candidates.begin(), unsorted, later);
-        const Candidate& candidate = *--unsorted;
-        if (entryUsed[candidate.entry] || windowUsed[candidate.window])
+    const std::size_t wanted = std::min(entries.size(), windows.size());
+    auto assign = [&](const Candidate& c) {
+        if (entryUsed[c.entry] || windowUsed[c.window])
+            return;
+        entryUsed[c.entry] = windowUsed[c.window] = true;
+        assignments.emplace_back(c.entry, c.window);
+    };
+
+    // Only a pair of the same title can cost less than 0: every other term is an absolute value or
+    // a positive constant. So the candidates below 0 come before all others in the order, and the
+    // cheapest-first pass over all candidates makes its first picks among them alone, skipping
+    // exactly as it would. They are found through the windows of each entry's title (usually one),
+    // not among all pairs.
+    std::vector<std::uint32_t> titleStart(titles.size() + 1), windowsByTitle(windows.size());
+    for (auto title : windowTitles)
+        ++titleStart[title + 1];
+    std::partial_sum(titleStart.begin(), titleStart.end(), titleStart.begin());
+    {
+        auto next = titleStart;
+        for (std::size_t j = 0; j < windows.size(); ++j)
+            windowsByTitle[next[windowTitles[j]]++] = static_cast<std::uint32_t>(j);
+    }
+    std::vector<Candidate> candidates;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entryTitles[i] == none)
             continue;
-        entryUsed[candidate.entry] = windowUsed[candidate.window] = true;
-        assignments.emplace_back(candidate.entry, candidate.window);
+        for (auto k = titleStart[entryTitles[i]]; k < titleStart[entryTitles[i] + 1]; ++k)
+            if (Candidate c = candidate(i, windowsByTitle[k]); c.value < 0)
+                candidates.push_back(c);
+    }
+    std::sort(candidates.begin(), candidates.end());
+    for (const auto& c : candidates) {
+        if (assignments.size() == wanted)
+            break;
+        assign(c);
+    }
+
+    // The pass then goes on through the remaining candidates, of which only those of entries and
+    // windows still unpaired can be picked. A pair of the same title left among them costs 0 or more.
+    if (assignments.size() < wanted) {
+        candidates.clear();
+        candidates.reserve((entries.size() - assignments.size()) * (windows.size() - assignments.size()));
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (!entryUsed[i])
+                for (std::size_t j = 0; j < windows.size(); ++j)
+                    if (!windowUsed[j])
+                        candidates.push_back(candidate(i, j));
+        // Cheapest first, until every entry or every window is paired. A heap puts in order only the
+        // candidates the assignment gets to, about one per entry, where sorting all of them took
+        // most of a restore of a few hundred windows of one application; the order is total, so the
+        // picks are those of a sort.
+        auto later = [](const Candidate& a, const Candidate& b) { return b < a; };
+        std::make_heap(candidates.begin(), candidates.end(), later);
+        auto unsorted = candidates.end();
+        while (assignments.size() < wanted && unsorted != candidates.begin()) {
+            std::pop_heap(candidates.begin(), unsorted, later);
+            assign(*--unsorted);
+        }
     }
     std::sort(assignments.begin(), assignments.end());
     return assignments;
@@ -232,6 +272,7 @@ std::vector<MatchedPair> matchAppSpecific(const EntryList& entries, const std::v
     auto windowGroups = windowsByApplication(windows);
     WindowPlacementTranslator translator;
     std::vector<MatchedPair> pairs;
+    pairs.reserve(std::min(entries.size(), windows.size())); // a pair is large to move
     for (auto& [bundle, group] : entriesByApplication(entries)) {
         auto found = windowGroups.find(bundle);
         if (found == windowGroups.end())

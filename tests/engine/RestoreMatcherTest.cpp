@@ -2,9 +2,12 @@
 
 #include "Virelo/foundation/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <numeric>
+#include <random>
 
 namespace virelo {
 namespace {
@@ -316,6 +319,100 @@ TEST_F(RestoreMatcherTest, AppSpecificWindowWithUnreadableFrameStillTakesPartLas
         matcher.match(saved, {broken, window(2, "org.a", {5000, 0, 400, 300})}, displays)[0].windowInfo.id,
         2);
     EXPECT_EQ(matcher.match(saved, {broken}, displays).size(), 1u);
+}
+
+// The app-specific pairing of one application by its definition: entries in slot order (an absent
+// slot as 0), windows by number, every pair costed, a stable sort by cost (NaN last), cheapest first.
+Pairing cheapestFirstOverAllPairs(const SavedLayout& saved, std::vector<WindowInfo> windows) {
+    std::vector<std::size_t> entries(saved.entries.size());
+    std::iota(entries.begin(), entries.end(), 0);
+    std::stable_sort(entries.begin(), entries.end(), [&](std::size_t a, std::size_t b) {
+        return saved.entries[a].slotIndex.value_or(0) < saved.entries[b].slotIndex.value_or(0);
+    });
+    std::stable_sort(windows.begin(), windows.end(),
+                     [](const WindowInfo& a, const WindowInfo& b) { return a.id < b.id; });
+    struct Candidate {
+        double cost;
+        std::size_t entry, window; // positions in the two orders above
+    };
+    std::vector<Candidate> candidates;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        for (std::size_t j = 0; j < windows.size(); ++j) {
+            const SavedLayoutEntry& e = saved.entries[entries[i]];
+            const Rect& w = windows[j].frame;
+            double cost = std::abs(e.frame.x - w.x) + std::abs(e.frame.y - w.y) +
+                          std::abs(e.frame.width - w.width) + std::abs(e.frame.height - w.height);
+            std::string key = text::comparisonKey(e.windowTitle.value_or(""));
+            if (!key.empty())
+                cost += key == text::comparisonKey(windows[j].title) ? -10000 : 500;
+            if (e.appName && !e.appName->empty() && *e.appName != windows[j].appName)
+                cost += 100;
+            cost += 25 * std::abs(double(e.slotIndex.value_or(0)) - double(j));
+            candidates.push_back({std::isnan(cost) ? inf : cost, i, j});
+        }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.cost < b.cost; });
+    std::vector<bool> entryUsed(entries.size()), windowUsed(windows.size());
+    std::vector<std::pair<std::size_t, std::size_t>> picks;
+    for (const auto& c : candidates)
+        if (!entryUsed[c.entry] && !windowUsed[c.window]) {
+            entryUsed[c.entry] = windowUsed[c.window] = true;
+            picks.emplace_back(c.entry, c.window);
+        }
+    std::sort(picks.begin(), picks.end());
+    Pairing out;
+    for (auto [i, j] : picks)
+        out.emplace_back(entries[i], windows[j].id);
+    return out;
+}
+
+// Random layouts of one application, more or fewer entries than windows, against the definition.
+// The few distinct values make costs tie often, and a title that agrees can cost exactly 0 or more
+// (frames 10000 or more apart), which puts such a pair behind untitled pairs at 0.
+TEST_F(RestoreMatcherTest, AppSpecificPairsAsTheCheapestFirstPassOverAllPairs) {
+    std::mt19937 random(20261220);
+    auto pick = [&](const auto& values) {
+        return values[std::uniform_int_distribution<std::size_t>(0, std::size(values) - 1)(random)];
+    };
+    const std::string titles[] = {"", "  ", "Notes", "notes ", "Caf\u00E9", "CAFE"};
+    const std::optional<std::string> names[] = {std::nullopt, "", "App", "Other"};
+    const std::optional<std::int64_t> slots[] = {std::nullopt, 0, 1, 2};
+    const double xs[] = {0, 25, 10000}, heights[] = {100, 125}, unreadable[] = {nan, inf, -inf};
+    const double steps[] = {0, 25, 9975, 10000, -10000}; // x stays within the usable 20000
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<WindowInfo> windows;
+        for (int n = std::uniform_int_distribution(0, 5)(random); n > 0; --n) {
+            Rect frame{pick(xs), 0, 100, pick(heights)};
+            if (random() % 10 == 0)
+                (random() % 2 ? frame.x : frame.height) = pick(unreadable);
+            std::string title = pick(titles);
+            windows.push_back(window(100 - 7 * n, "org.a", frame, title, random() % 2 ? "App" : "Other"));
+        }
+        std::vector<SavedLayoutEntry> entries;
+        for (int n = std::uniform_int_distribution(0, 5)(random); n > 0; --n) {
+            SavedLayoutFrame frame{pick(xs), 0, 100, pick(heights)};
+            std::optional<std::string> title = pick(titles);
+            std::optional<std::int64_t> slot = pick(slots);
+            // Mostly saved from a window: on it and untitled, or with its title and up to 10000 away.
+            // The windows are made in the order of their numbers: the index is the position.
+            if (std::size_t kind = random() % 3; !windows.empty() && kind < 2) {
+                bool onIt = kind == 0;
+                std::size_t from = random() % windows.size();
+                const Rect& at = windows[from].frame;
+                if (std::isfinite(at.x) && std::isfinite(at.height))
+                    frame = {at.x + (onIt ? 0 : pick(steps)), 0, 100, at.height};
+                title = onIt ? std::nullopt : std::optional(windows[from].title);
+                if (random() % 4)
+                    slot = static_cast<std::int64_t>(from);
+            }
+            entries.push_back(entry("org.a", frame, title, slot, pick(names)));
+        }
+        std::shuffle(windows.begin(), windows.end(), random);
+        SCOPED_TRACE(::testing::Message() << "round " << round);
+        auto saved = layout(SavedLayoutKind::appSpecific, std::move(entries));
+        EXPECT_EQ(pairing(saved, matcher.match(saved, windows, displays)),
+                  cheapestFirstOverAllPairs(saved, windows));
+    }
 }
 
 TEST_F(RestoreMatcherTest, OverflowSendsExtraWindowsToTheMostFrequentTranslatedFrame) {
