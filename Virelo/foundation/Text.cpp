@@ -90,8 +90,9 @@ std::string trimmed(std::string_view input) {
 std::string folded(std::string_view input) {
     // Only the Turkic languages lower an ASCII letter to something else than its ASCII lower case.
     if (isAscii(input)) {
-        icu::Locale locale = currentLocale();
-        std::string_view language = locale.getLanguage();
+        // The default locale itself, not a copy from currentLocale(): its root stand-in for
+        // en_US_POSIX is no Turkic language either, and the copy cost more than the folding.
+        std::string_view language = icu::Locale::getDefault().getLanguage();
         if (language != "tr" && language != "az") {
             std::string lower(input);
             for (char& c : lower)
