@@ -3,6 +3,7 @@
 #include "Virelo/platform/x11/X11Connection.h"
 #include "support/TestDesktop.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -219,6 +220,92 @@ TEST_F(X11ClientWindowsTest, WhereAWindowStandsAndWhetherItIsShownAreReadAgainIn
     read = clientWindows->one(window, {});
     EXPECT_TRUE(read.exists);
     EXPECT_FALSE(read.viewable);
+}
+
+// Where a window stands follows from the windows above it, whose own events keep what is known of
+// them true: every change of one of them, at any level, must reach the next task.
+TEST_F(X11ClientWindowsTest, APlaceKeptFromTheWindowsAboveFollowsEveryChangeOfThem) {
+    xcb_connection_t* c = script->connection();
+    auto make = [&](xcb_window_t parent, int x, int y, int width, int height, bool overrideRedirect) {
+        xcb_window_t w = xcb_generate_id(c);
+        std::uint32_t value = 1;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, parent, static_cast<std::int16_t>(x),
+                          static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
+                          static_cast<std::uint16_t>(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT,
+                          overrideRedirect ? std::uint32_t{XCB_CW_OVERRIDE_REDIRECT} : 0u,
+                          overrideRedirect ? &value : nullptr);
+        xcb_map_window(c, w);
+        return w;
+    };
+    // Two frames of frames, as a window manager makes them, and a window in the inner one of the
+    // first; the window keeps its bottom right corner when its parent is resized.
+    xcb_window_t outer = make(script->root(), 100, 100, 500, 400, true);
+    xcb_window_t inner = make(outer, 5, 25, 480, 360, false);
+    xcb_window_t other = make(script->root(), 900, 300, 300, 300, true);
+    xcb_window_t window = xcb_generate_id(c);
+    std::uint32_t gravity = XCB_GRAVITY_SOUTH_EAST;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, inner, 10, 20, 200, 150, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_WIN_GRAVITY, &gravity);
+    xcb_map_window(c, window);
+    script->sync();
+    created = {outer, other};
+
+    auto configure = [&](xcb_window_t w, std::uint16_t mask, std::vector<std::uint32_t> values) {
+        xcb_configure_window(c, w, mask, values.data());
+    };
+    constexpr std::uint16_t place = XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
+    constexpr std::uint16_t size = XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
+    struct Change {
+        std::string what;
+        std::function<void()> make;
+    };
+    std::vector<Change> changes{
+        {"nothing", [] {}},
+        {"the outer frame moves",
+         [&] {
+             configure(outer, place, {160, 140});
+         }},
+        {"the inner frame moves in it",
+         [&] {
+             configure(inner, place, {8, 30});
+         }},
+        {"the inner frame gets a border", [&] { configure(inner, XCB_CONFIG_WINDOW_BORDER_WIDTH, {3}); }},
+        {"the window moves in its frame",
+         [&] {
+             configure(window, place, {40, 50});
+         }},
+        {"the inner frame grows and the window keeps its corner",
+         [&] {
+             configure(inner, size, {560, 420});
+         }},
+        {"the inner frame is unmapped", [&] { xcb_unmap_window(c, inner); }},
+        {"the inner frame is mapped again", [&] { xcb_map_window(c, inner); }},
+        {"the outer frame is unmapped", [&] { xcb_unmap_window(c, outer); }},
+        {"the outer frame is mapped again", [&] { xcb_map_window(c, outer); }},
+        {"the window goes into the other frame", [&] { xcb_reparent_window(c, window, other, 15, 35); }},
+        {"the first frames are destroyed", [&] { xcb_destroy_window(c, outer); }},
+        {"the other frame moves",
+         [&] {
+             configure(other, place, {700, 250});
+         }},
+        {"the window is unmapped", [&] { xcb_unmap_window(c, window); }},
+        {"the window is mapped again", [&] { xcb_map_window(c, window); }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.make();
+        script->sync();
+        // Twice: the first task may read the chain, the next one takes the place from it.
+        for (int task = 0; task < 2; ++task) {
+            nextTask();
+            auto kept = clientWindows->one(window, {.geometry = true});
+            auto fresh = freshRead(window, {.geometry = true});
+            ASSERT_TRUE(fresh.exists);
+            EXPECT_EQ(kept.viewable, fresh.viewable);
+            EXPECT_EQ(kept.client, fresh.client);
+        }
+    }
 }
 
 } // namespace

@@ -234,6 +234,19 @@ struct X11ClientWindows::State {
     std::optional<std::vector<xcb_window_t>> ids;
     std::map<xcb_atom_t, PropertyValue> root;
     std::map<std::pair<xcb_window_t, xcb_atom_t>, PropertyValue> properties; // by windowProperty
+    // A client window and the windows above it up to the root's child (its frame and what holds
+    // that), as their own structure events keep them. Where a client window stands on the root and
+    // whether it is shown follow from its chain, which a frame moved or unmapped keeps true as well:
+    // a window whose whole chain is known is not read again for its place.
+    struct Node {
+        xcb_window_t parent = XCB_WINDOW_NONE;
+        double x = 0, y = 0, border = 0; // the outer corner in the parent, and the border's width
+        bool mapped = false;
+        std::uint32_t since = 0; // as for an entry
+        bool settled = false;
+    };
+    std::map<xcb_window_t, Node> nodes;
+    bool synced = false; // a round trip of this burst has brought the events made before it
     std::set<xcb_window_t> destroyed;
     std::set<xcb_window_t> selected; // windows whose events we hear; kept across bursts
     // The known windows of each process front to back, while no window or the order changes.
@@ -275,6 +288,50 @@ struct X11ClientWindows::State {
         }
     }
 
+    Node* newsOf(xcb_window_t window, const xcb_generic_event_t& event) {
+        auto found = nodes.find(window);
+        if (found == nodes.end() ||
+            !(found->second.settled ||
+              static_cast<std::int32_t>(event.full_sequence - found->second.since) >= 0))
+            return nullptr;
+        return &found->second;
+    }
+
+    // The inside corner of the window on the root and whether it is viewable, from its chain; absent
+    // while a window of the chain is not known or its read is not over.
+    struct ChainPlace {
+        double x = 0, y = 0;
+        bool viewable = true;
+    };
+    std::optional<ChainPlace> chainPlace(xcb_window_t window, xcb_window_t rootWindow) const {
+        ChainPlace place;
+        for (int depth = 0; depth < maxChain; ++depth) {
+            auto found = nodes.find(window);
+            if (found == nodes.end() || !found->second.settled)
+                return std::nullopt;
+            const Node& node = found->second;
+            place.x += node.x + node.border;
+            place.y += node.y + node.border;
+            place.viewable = place.viewable && node.mapped;
+            if (node.parent == rootWindow)
+                return place;
+            window = node.parent;
+        }
+        return std::nullopt;
+    }
+    static constexpr int maxChain = 8;
+
+    // The first window from this one up that is not known, absent when all up to the root are.
+    std::optional<xcb_window_t> firstUnknown(xcb_window_t window, xcb_window_t rootWindow) const {
+        for (int depth = 0; depth < maxChain && window != rootWindow; ++depth) {
+            auto found = nodes.find(window);
+            if (found == nodes.end())
+                return window;
+            window = found->second.parent;
+        }
+        return std::nullopt;
+    }
+
     // A real configure event: the size, and with it the place, must be read again, unless the read of
     // the size came after it.
     void resized(xcb_window_t window, const xcb_generic_event_t& event) {
@@ -310,6 +367,7 @@ struct X11ClientWindows::State {
             entry.fields.geometry = false;
         }
         ids.reset();
+        synced = false;
         ++windowChanges;
         // The window manager's names change when another one starts, which its events tell.
         std::erase_if(root, [this](const auto& property) { return !lastingRoot.count(property.first); });
@@ -332,6 +390,7 @@ X11ClientWindows::X11ClientWindows(X11Connection& connection)
             state->selected.erase(w);
             state->destroyed.insert(w);
             std::erase_if(state->properties, [w](const auto& property) { return property.first.first == w; });
+            state->nodes.erase(w);
             ++state->windowChanges;
             if (state->ids)
                 std::erase(*state->ids, w);
@@ -374,21 +433,43 @@ X11ClientWindows::X11ClientWindows(X11Connection& connection)
                 state->configured(configure, event);
             } else {
                 state->resized(configure.window, event);
+                if (auto* node = state->newsOf(configure.window, event)) {
+                    node->x = configure.x;
+                    node->y = configure.y;
+                    node->border = configure.border_width;
+                }
             }
             break;
         }
-        case XCB_MAP_NOTIFY:
-            state->changed(reinterpret_cast<const xcb_map_notify_event_t&>(event).window, event,
-                           State::Part::place);
+        case XCB_GRAVITY_NOTIFY: {
+            const auto& gravity = reinterpret_cast<const xcb_gravity_notify_event_t&>(event);
+            if (auto* node = state->newsOf(gravity.window, event)) {
+                node->x = gravity.x;
+                node->y = gravity.y;
+            }
             break;
-        case XCB_UNMAP_NOTIFY:
-            state->changed(reinterpret_cast<const xcb_unmap_notify_event_t&>(event).window, event,
-                           State::Part::place);
+        }
+        case XCB_MAP_NOTIFY: {
+            xcb_window_t w = reinterpret_cast<const xcb_map_notify_event_t&>(event).window;
+            if (auto* node = state->newsOf(w, event))
+                node->mapped = true;
+            state->changed(w, event, State::Part::place);
             break;
-        case XCB_REPARENT_NOTIFY:
-            state->changed(reinterpret_cast<const xcb_reparent_notify_event_t&>(event).window, event,
-                           State::Part::place);
+        }
+        case XCB_UNMAP_NOTIFY: {
+            xcb_window_t w = reinterpret_cast<const xcb_unmap_notify_event_t&>(event).window;
+            if (auto* node = state->newsOf(w, event))
+                node->mapped = false;
+            state->changed(w, event, State::Part::place);
             break;
+        }
+        case XCB_REPARENT_NOTIFY: {
+            xcb_window_t w = reinterpret_cast<const xcb_reparent_notify_event_t&>(event).window;
+            // In another parent the chain is another: read it anew.
+            state->nodes.erase(w);
+            state->changed(w, event, State::Part::place);
+            break;
+        }
         default:
             break;
         }
@@ -525,6 +606,7 @@ const std::vector<xcb_window_t>& X11ClientWindows::order() {
     auto ids = stacking.get().cardinals();
     auto unordered = clients.get().cardinals();
     bool hasManager = !manager.get().empty();
+    state_->synced = true;
     for (auto& [atom, request] : rootAlongside)
         state_->root[atom] = request.get();
     if (ids.empty())
@@ -629,41 +711,95 @@ void X11ClientWindows::settle(const std::vector<xcb_window_t>& windows) {
 
 void X11ClientWindows::refresh(const std::vector<xcb_window_t>& windows, bool geometry) {
     const X11Connection& x = connection_;
-    // Where it stands on the root, and its size only where it may have changed.
+    auto fromChain = [&](xcb_window_t w) -> std::optional<State::ChainPlace> {
+        auto found = state_->windows.find(w);
+        if (found == state_->windows.end() || (geometry && !found->second.sizeKept))
+            return std::nullopt;
+        return state_->chainPlace(w, x.root());
+    };
+    // A known chain is as true as the events heard: first hear those the server made before now.
+    if (std::any_of(windows.begin(), windows.end(),
+                    [&](xcb_window_t w) { return fromChain(w).has_value(); })) {
+        if (!state_->synced)
+            awaitReply(x.get(), xcb_get_input_focus_reply, xcb_get_input_focus(x.get()));
+        state_->synced = true;
+        x.pumpEvents();
+    }
+    std::vector<xcb_window_t> reads;
+    for (auto w : windows) {
+        auto found = state_->windows.find(w);
+        if (found == state_->windows.end())
+            continue; // dropped by an event: read in full
+        auto place = fromChain(w);
+        if (!place) {
+            reads.push_back(w);
+            continue;
+        }
+        State::Entry& entry = found->second;
+        entry.window.viewable = place->viewable;
+        if (geometry) {
+            entry.window.client = {place->x, place->y, entry.width, entry.height};
+            entry.fields.geometry = true;
+        }
+        entry.current = true;
+    }
+    if (reads.empty())
+        return;
+
+    // Where it stands on the root, and its size only where it may have changed; where its chain is
+    // not known, the windows of the chain as well, for the next time.
     struct Place {
         xcb_get_window_attributes_cookie_t attributes;
         std::optional<xcb_get_geometry_cookie_t> size;
         xcb_translate_coordinates_cookie_t position{};
+        std::optional<xcb_query_tree_cookie_t> tree;
     };
     std::vector<Place> requests;
-    requests.reserve(windows.size());
-    for (auto w : windows) {
-        Place r{xcb_get_window_attributes(x.get(), w), std::nullopt, {}};
-        if (geometry) {
-            auto found = state_->windows.find(w);
-            if (found == state_->windows.end() || !found->second.sizeKept)
-                r.size = xcb_get_geometry(x.get(), w);
+    requests.reserve(reads.size());
+    for (auto w : reads) {
+        Place r{xcb_get_window_attributes(x.get(), w), std::nullopt, {}, std::nullopt};
+        bool chainKnown = state_->chainPlace(w, x.root()).has_value();
+        auto found = state_->windows.find(w);
+        if ((geometry && (found == state_->windows.end() || !found->second.sizeKept)) || !chainKnown)
+            r.size = xcb_get_geometry(x.get(), w);
+        if (geometry)
             r.position = xcb_translate_coordinates(x.get(), w, x.root(), 0, 0);
-        }
+        if (!chainKnown)
+            r.tree = xcb_query_tree(x.get(), w);
         requests.push_back(r);
     }
-    for (std::size_t i = 0; i < windows.size(); ++i) {
+    std::vector<xcb_window_t> parents; // of the windows whose chain is read, not yet known
+    std::vector<xcb_window_t> chained;
+    for (std::size_t i = 0; i < reads.size(); ++i) {
         Place& r = requests[i];
         auto attributes = awaitReply(x.get(), xcb_get_window_attributes_reply, r.attributes);
         XcbReply<xcb_get_geometry_reply_t> size;
         XcbReply<xcb_translate_coordinates_reply_t> position;
-        if (geometry) {
-            if (r.size)
-                size = awaitReply(x.get(), xcb_get_geometry_reply, *r.size);
+        XcbReply<xcb_query_tree_reply_t> tree;
+        if (r.size)
+            size = awaitReply(x.get(), xcb_get_geometry_reply, *r.size);
+        if (geometry)
             position = awaitReply(x.get(), xcb_translate_coordinates_reply, r.position);
+        if (r.tree)
+            tree = awaitReply(x.get(), xcb_query_tree_reply, *r.tree);
+        if (attributes && size && tree) {
+            state_->nodes[reads[i]] = {tree->parent,
+                                       double(size->x),
+                                       double(size->y),
+                                       double(size->border_width),
+                                       attributes->map_state != XCB_MAP_STATE_UNMAPPED,
+                                       r.attributes.sequence};
+            chained.push_back(reads[i]);
+            if (auto unknown = state_->firstUnknown(tree->parent, x.root()))
+                parents.push_back(*unknown);
         }
-        auto found = state_->windows.find(windows[i]);
+        auto found = state_->windows.find(reads[i]);
         if (found == state_->windows.end())
             continue;
-        if (!attributes || (geometry && ((r.size && !size) || !position))) {
+        if (!attributes || (r.size && !size) || (geometry && !position)) {
             state_->windows.erase(found);
-            state_->selected.erase(windows[i]);
-            state_->destroyed.insert(windows[i]);
+            state_->selected.erase(reads[i]);
+            state_->destroyed.insert(reads[i]);
             ++state_->windowChanges;
             continue;
         }
@@ -685,9 +821,56 @@ void X11ClientWindows::refresh(const std::vector<xcb_window_t>& windows, bool ge
         entry.placeSettled = false;
         entry.current = true;
     }
+    readChains(std::move(parents), chained);
+    state_->synced = true;
     x.scheduleDispatch();
     x.pumpEvents();
-    settle(windows);
+    settle(reads);
+    for (auto w : chained)
+        if (auto found = state_->nodes.find(w); found != state_->nodes.end())
+            found->second.settled = true;
+}
+
+void X11ClientWindows::readChains(std::vector<xcb_window_t> windows, std::vector<xcb_window_t>& chained) {
+    const X11Connection& x = connection_;
+    // One level a round trip, each window heard before it is read.
+    for (int depth = 1; depth < State::maxChain && !windows.empty(); ++depth) {
+        std::sort(windows.begin(), windows.end());
+        windows.erase(std::unique(windows.begin(), windows.end()), windows.end());
+        struct Requests {
+            xcb_get_window_attributes_cookie_t attributes;
+            xcb_get_geometry_cookie_t geometry;
+            xcb_query_tree_cookie_t tree;
+        };
+        std::vector<Requests> requests;
+        requests.reserve(windows.size());
+        for (auto w : windows) {
+            if (state_->selected.insert(w).second)
+                xcb_change_window_attributes(x.get(), w, XCB_CW_EVENT_MASK, &clientWindowEvents);
+            requests.push_back({xcb_get_window_attributes(x.get(), w), xcb_get_geometry(x.get(), w),
+                                xcb_query_tree(x.get(), w)});
+        }
+        std::vector<xcb_window_t> above;
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            auto attributes = awaitReply(x.get(), xcb_get_window_attributes_reply, requests[i].attributes);
+            auto size = awaitReply(x.get(), xcb_get_geometry_reply, requests[i].geometry);
+            auto tree = awaitReply(x.get(), xcb_query_tree_reply, requests[i].tree);
+            if (!attributes || !size || !tree) {
+                state_->selected.erase(windows[i]);
+                continue;
+            }
+            state_->nodes[windows[i]] = {tree->parent,
+                                         double(size->x),
+                                         double(size->y),
+                                         double(size->border_width),
+                                         attributes->map_state != XCB_MAP_STATE_UNMAPPED,
+                                         requests[i].attributes.sequence};
+            chained.push_back(windows[i]);
+            if (auto unknown = state_->firstUnknown(tree->parent, x.root()))
+                above.push_back(*unknown);
+        }
+        windows = std::move(above);
+    }
 }
 
 std::optional<ClientWindowFields> X11ClientWindows::lacking(xcb_window_t window, ClientWindowFields fields,

@@ -60,16 +60,19 @@ struct ClientWindowFields {
 // What the layer knows of the client windows, read in pipelined batches. A window's properties and
 // process are kept for as long as it lives: its own events keep them true, a destroyed window is
 // gone at once and a changed property is read again; so is its size, which only its own configure
-// events change. Whether it is viewable and where it stands are kept for one burst of calls only (until the
-// event loop next runs, and at most 100 ms unless a caller holds the burst), since a frame moved or unmapped
-// tells the window nothing; the next burst reads them again, with the replies that bring the events of
-// whatever changed in between. Within a burst a window manager's configure event (ICCCM's synthetic one, in
-// root coordinates) is the window's new geometry; a real one, relative to the frame, has it read again. A
+// events change. Whether it is viewable and where it stands depend on its frame as well, which tells
+// the window nothing when it is moved or unmapped: they are kept for one burst of calls (until the
+// event loop next runs, and at most 100 ms unless a caller holds the burst). The next burst takes
+// them from the chain of windows from the window up to the root, whose own structure events keep it
+// true, once a round trip of that burst has brought the events made before it; a window whose chain
+// is not known is read again. Within a burst a window manager's configure event (ICCCM's synthetic
+// one, in root coordinates) is the window's new geometry; a real one has its size read again. A
 // caller that needs what the server has this instant forgets the window first.
 //
 // One for each connection, owned beside it by whoever owns the connection and handed to every
-// reader; connection must outlive it. Every window read has clientWindowEvents selected on it: who
-// selects events on one of them on the same connection selects these as well.
+// reader; connection must outlive it. Every window read, and every window above one, has
+// clientWindowEvents selected on it: who selects events on one of them on the same connection
+// selects these as well.
 class X11ClientWindows {
     struct State;
 
@@ -127,6 +130,9 @@ private:
     std::vector<ClientWindow> read(const std::vector<xcb_window_t>& windows, ClientWindowFields fields);
     // Reads again whether known windows are viewable and, with geometry, where they stand.
     void refresh(const std::vector<xcb_window_t>& windows, bool geometry);
+    // Reads the windows above those whose chain is read, level by level up to the root; adds those
+    // read to chained.
+    void readChains(std::vector<xcb_window_t> windows, std::vector<xcb_window_t>& chained);
     // From here on every event of these windows is news.
     void settle(const std::vector<xcb_window_t>& windows);
     // The fields to read the window for in full, absent when what is kept covers them; stale tells
