@@ -14,6 +14,7 @@ struct ScreenDescription {
     Rect visibleFrame; // the frame less docks and panels
     double backingScaleFactor = 1.0;
     std::optional<std::uint32_t> displayNumber; // absent when the screen has no hardware display behind it
+    bool operator==(const ScreenDescription&) const = default;
 };
 
 // What the hardware tells about one display number; zeros where it tells nothing.

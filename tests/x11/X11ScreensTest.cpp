@@ -178,4 +178,31 @@ TEST_F(X11ScreensTest, ScaleComesFromXftDpi) {
     }
 }
 
+// The list of windows reads the screens ahead, in its round trip; a change made after that, within
+// the same task, must not be answered from it.
+TEST_F(X11ScreensTest, WhatIsReadAheadWithTheWindowsGivesWayToALaterChange) {
+    const char* before = "Xft.dpi:\t96\n";
+    const char* after = "Xft.dpi:\t144\n";
+    script->setProperty(script->root(), "RESOURCE_MANAGER", XCB_ATOM_STRING, 8, before,
+                        static_cast<std::uint32_t>(std::strlen(before)));
+    script->sync();
+    loop.runOnce(0);
+    clientWindows->all({});
+    // Round trips of ours: the first makes sure what was read ahead was answered before the change,
+    // the second brings the change's event, as any read in between would.
+    clientWindows->rootProperty("_NET_ACTIVE_WINDOW");
+    script->setProperty(script->root(), "RESOURCE_MANAGER", XCB_ATOM_STRING, 8, after,
+                        static_cast<std::uint32_t>(std::strlen(after)));
+    script->sync();
+    clientWindows->rootProperty("_NET_CLIENT_LIST");
+    auto all = screens->screens();
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all[0].backingScaleFactor, 1.5);
+
+    // Without a change the screens come from what was read ahead, and are the same.
+    loop.runOnce(0);
+    clientWindows->all({});
+    EXPECT_EQ(screens->screens(), all);
+}
+
 } // namespace

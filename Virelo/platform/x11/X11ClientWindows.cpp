@@ -247,6 +247,7 @@ struct X11ClientWindows::State {
     };
     std::map<xcb_window_t, Node> nodes;
     bool synced = false; // a round trip of this burst has brought the events made before it
+    std::function<void(std::uint64_t)> alongsideList;
     std::set<xcb_window_t> destroyed;
     std::set<xcb_window_t> selected; // windows whose events we hear; kept across bursts
     // The known windows of each process front to back, while no window or the order changes.
@@ -560,6 +561,10 @@ PropertyValue X11ClientWindows::rootProperty(std::string_view name) {
     return value;
 }
 
+void X11ClientWindows::alongsideList(std::function<void(std::uint64_t)> send) {
+    state_->alongsideList = std::move(send);
+}
+
 PropertyValue X11ClientWindows::windowProperty(xcb_window_t window, std::string_view name) {
     if (!connection_.isAlive())
         return {};
@@ -603,6 +608,8 @@ const std::vector<xcb_window_t>& X11ClientWindows::order() {
     for (xcb_atom_t atom : {x.atom("_NET_SUPPORTING_WM_CHECK"), x.atom("_NET_SUPPORTED")})
         if (!state_->root.count(atom))
             rootAlongside.emplace_back(atom, PropertyRequest(x, x.root(), atom));
+    if (state_->alongsideList)
+        state_->alongsideList(state_->generation);
     auto ids = stacking.get().cardinals();
     auto unordered = clients.get().cardinals();
     bool hasManager = !manager.get().empty();

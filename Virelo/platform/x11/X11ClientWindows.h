@@ -4,6 +4,7 @@
 #include "Virelo/platform/x11/X11Connection.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -112,6 +113,9 @@ public:
     // Keeps the current burst past its 100 ms, until the event loop next runs: for a run of calls
     // that belong together (a restore) and must not pay a round trip per window once it is long.
     void holdBurst();
+    // Requests sent in the same round trip as every read of the list of windows, by whoever reads
+    // next what they answer, with the burst they are sent in; an empty function sends none.
+    void alongsideList(std::function<void(std::uint64_t burst)> send);
     // A property of the root window. Those that name the window manager are kept until it changes
     // them; the others for the burst.
     PropertyValue rootProperty(std::string_view name);

@@ -82,12 +82,12 @@ struct MonitorGeometry {
     std::optional<std::uint32_t> firstOutput;
 };
 
-std::vector<MonitorGeometry> readMonitors(const X11Connection& x) {
+std::vector<MonitorGeometry> readMonitors(const X11Connection& x,
+                                          std::optional<xcb_randr_get_monitors_cookie_t> cookie) {
     std::vector<MonitorGeometry> monitors;
-    if (!x.randrFirstEvent())
+    if (!cookie)
         return monitors;
-    auto reply =
-        awaitReply(x.get(), xcb_randr_get_monitors_reply, xcb_randr_get_monitors(x.get(), x.root(), 1));
+    auto reply = awaitReply(x.get(), xcb_randr_get_monitors_reply, *cookie);
     if (!reply)
         return monitors;
     for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem;
@@ -150,21 +150,79 @@ DisplayHardware hardwareOf(const xcb_randr_get_output_info_reply_t* output,
 
 } // namespace
 
+// What screens() reads of the root, sent in one go; what is not read is discarded.
+struct X11Screens::Requests {
+    xcb_connection_t* connection;
+    std::uint64_t burst;
+    std::optional<xcb_get_geometry_cookie_t> geometry;
+    PropertyRequest workArea, currentDesktop, resources;
+    std::optional<xcb_randr_get_monitors_cookie_t> monitors;
+
+    Requests(const X11Connection& x, std::uint64_t burst)
+        : connection(x.get()), burst(burst), geometry(xcb_get_geometry(x.get(), x.root())),
+          workArea(x, x.root(), x.atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL),
+          currentDesktop(x, x.root(), x.atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL),
+          resources(x, x.root(), x.atom("RESOURCE_MANAGER"), XCB_ATOM_STRING) {
+        if (x.randrFirstEvent())
+            monitors = xcb_randr_get_monitors(x.get(), x.root(), 1);
+    }
+    Requests(const Requests&) = delete;
+    Requests& operator=(const Requests&) = delete;
+    ~Requests() {
+        if (geometry)
+            xcb_discard_reply(connection, geometry->sequence);
+        if (monitors)
+            xcb_discard_reply(connection, monitors->sequence);
+    }
+};
+
+namespace {
+
+void internScreenAtoms(const X11Connection& x) {
+    x.internAtoms({"_NET_CLIENT_LIST", "_NET_WORKAREA", "_NET_CURRENT_DESKTOP", "_NET_WM_WINDOW_TYPE",
+                   "_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT", "RESOURCE_MANAGER"});
+}
+
+} // namespace
+
 X11Screens::X11Screens(const X11Connection& connection, X11ClientWindows& clientWindows)
     : connection_(connection), clientWindows_(clientWindows) {
-    if (auto randr = connection.randrFirstEvent()) {
+    std::weak_ptr<Known> known = known_;
+    std::optional<std::uint8_t> randr = connection.randrFirstEvent();
+    if (randr)
         connection.selectRandrEvents();
-        std::uint8_t first = *randr;
-        std::weak_ptr<Known> known = known_;
-        randrEvents_ = connection.observeEventsAtOnce([first, known](const xcb_generic_event_t& event) {
-            std::uint8_t type = event.response_type & 0x7F;
-            if (type == first + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == first + XCB_RANDR_NOTIFY)
-                if (auto k = known.lock()) {
-                    k->hardware.clear();
-                    k->listed.clear();
-                }
-        });
-    }
+    randrEvents_ = connection.observeEventsAtOnce([randr, known,
+                                                   &connection](const xcb_generic_event_t& event) {
+        auto k = known.lock();
+        if (!k)
+            return;
+        std::uint8_t type = event.response_type & 0x7F;
+        if (randr && (type == *randr + XCB_RANDR_SCREEN_CHANGE_NOTIFY || type == *randr + XCB_RANDR_NOTIFY)) {
+            k->hardware.clear();
+            k->listed.clear();
+            k->ahead.reset();
+        } else if (type == XCB_PROPERTY_NOTIFY && k->ahead) {
+            // What was read ahead is older than the change.
+            const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+            if (property.window == connection.root() &&
+                (property.atom == connection.atom("_NET_WORKAREA") ||
+                 property.atom == connection.atom("_NET_CURRENT_DESKTOP") ||
+                 property.atom == connection.atom("RESOURCE_MANAGER")))
+                k->ahead.reset();
+        }
+    });
+    // Whoever lists the windows goes on to read the screens (a restore, a capture, the menu): the
+    // requests go out in the same round trip.
+    clientWindows_.alongsideList([this, known](std::uint64_t burst) {
+        if (auto k = known.lock(); k && connection_.isAlive()) {
+            internScreenAtoms(connection_);
+            k->ahead = std::make_shared<Requests>(connection_, burst);
+        }
+    });
+}
+
+X11Screens::~X11Screens() {
+    clientWindows_.alongsideList({});
 }
 
 double scaleFromResources(std::string_view resources) {
@@ -196,15 +254,18 @@ std::vector<ScreenDescription> X11Screens::screens() const {
     const X11Connection& x = connection_;
     if (!x.isAlive())
         return {};
-    x.internAtoms({"_NET_CLIENT_LIST", "_NET_WORKAREA", "_NET_CURRENT_DESKTOP", "_NET_WM_WINDOW_TYPE",
-                   "_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_STRUT_PARTIAL", "_NET_WM_STRUT", "RESOURCE_MANAGER"});
-
-    auto geometryCookie = xcb_get_geometry(x.get(), x.root());
-    PropertyRequest workArea(x, x.root(), x.atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL);
-    PropertyRequest currentDesktop(x, x.root(), x.atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
-    PropertyRequest resources(x, x.root(), x.atom("RESOURCE_MANAGER"), XCB_ATOM_STRING);
-    auto monitors = readMonitors(x);
-    auto rootGeometry = awaitReply(x.get(), xcb_get_geometry_reply, geometryCookie);
+    internScreenAtoms(x);
+    // Read ahead in this burst, with the list of windows, unless something changed since.
+    std::uint64_t burst = clientWindows_.currentBurst();
+    std::shared_ptr<Requests> root = std::move(known_->ahead);
+    if (!root || root->burst != burst)
+        root = std::make_shared<Requests>(x, burst);
+    auto monitors = readMonitors(x, std::exchange(root->monitors, std::nullopt));
+    auto rootGeometry =
+        awaitReply(x.get(), xcb_get_geometry_reply, *std::exchange(root->geometry, std::nullopt));
+    PropertyRequest& workArea = root->workArea;
+    PropertyRequest& currentDesktop = root->currentDesktop;
+    PropertyRequest& resources = root->resources;
     x.scheduleDispatch();
     if (!rootGeometry)
         return {};

@@ -18,12 +18,16 @@ class X11Screens final : public Screens {
 public:
     // Both must outlive the screens.
     X11Screens(const X11Connection& connection, X11ClientWindows& clientWindows);
+    ~X11Screens() override;
+    X11Screens(const X11Screens&) = delete;
+    X11Screens& operator=(const X11Screens&) = delete;
 
     std::vector<ScreenDescription> screens() const override;
     // displayNumber is a RandR output id.
     DisplayHardware displayHardware(std::uint32_t displayNumber) const override;
 
 private:
+    struct Requests;
     // All in two round trips, in the order given.
     std::vector<DisplayHardware> readHardware(const std::vector<std::uint32_t>& displayNumbers) const;
 
@@ -36,6 +40,9 @@ private:
         std::uint64_t burst = 0;
         std::map<std::uint32_t, DisplayHardware> hardware;
         std::vector<std::uint32_t> listed;
+        // The requests of screens() sent ahead with the list of windows, until a change of the root
+        // or the outputs makes their answers old.
+        std::shared_ptr<Requests> ahead; // shared: the type is complete only where it is made
     };
     std::shared_ptr<Known> known_ = std::make_shared<Known>();
     Subscription randrEvents_;
