@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string_view>
 
@@ -140,6 +141,37 @@ TEST_F(X11ScreensTest, DockStrutShrinksTheVisibleFrameOfItsMonitorOnly) {
                           }))
         << "right visible frame: " << all.at(1).visibleFrame.y;
     EXPECT_EQ(all[0].visibleFrame, (Rect{0, 0, 1920, 1200}));
+
+    // What is known of the struts follows the dock's changes of them.
+    xcb_window_t panel = created.back();
+    std::uint32_t taller[12] = {0, 0, 50, 0, 0, 0, 0, 0, 1920, 3519, 0, 0};
+    std::uint32_t whole[4] = {0, 0, 20, 0};
+    struct Change {
+        std::string what;
+        std::function<void()> make;
+        Rect right;
+    };
+    std::vector<Change> changes{
+        {"a taller strut",
+         [&] { script->setProperty(panel, "_NET_WM_STRUT_PARTIAL", XCB_ATOM_CARDINAL, 32, taller, 12); },
+         {1920, 50, 1600, 850}},
+        {"the partial strut taken away, an old-style one given",
+         [&] {
+             script->deleteProperty(panel, "_NET_WM_STRUT_PARTIAL");
+             script->setProperty(panel, "_NET_WM_STRUT", XCB_ATOM_CARDINAL, 32, whole, 4);
+         },
+         {1920, 20, 1600, 880}},
+        {"no strut at all", [&] { script->deleteProperty(panel, "_NET_WM_STRUT"); }, {1920, 0, 1600, 900}},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.make();
+        script->sync();
+        EXPECT_TRUE(waitUntil(loop, [&] {
+            all = screens->screens();
+            return all.size() == 2 && all[1].visibleFrame == change.right;
+        }));
+    }
 }
 
 TEST_F(X11ScreensTest, WithoutDockStrutsTheWorkAreaBoundsEachVisibleFrame) {

@@ -566,24 +566,43 @@ void X11ClientWindows::alongsideList(std::function<void(std::uint64_t)> send) {
 }
 
 PropertyValue X11ClientWindows::windowProperty(xcb_window_t window, std::string_view name) {
+    return windowProperties({{window, name}}).at(0);
+}
+
+std::vector<PropertyValue>
+X11ClientWindows::windowProperties(const std::vector<std::pair<xcb_window_t, std::string_view>>& wanted) {
+    std::vector<PropertyValue> values(wanted.size());
     if (!connection_.isAlive())
-        return {};
+        return values;
     begin();
-    xcb_atom_t atom = connection_.atom(name);
-    if (auto found = state_->properties.find({window, atom}); found != state_->properties.end())
-        return found->second;
-    // Heard before it is read, so that no change falls between the two.
-    if (state_->selected.insert(window).second)
-        xcb_change_window_attributes(connection_.get(), window, XCB_CW_EVENT_MASK, &clientWindowEvents);
-    auto value = PropertyRequest(connection_, window, atom).get();
-    connection_.scheduleDispatch();
-    // A gone window answers with an error, and sends no event that would drop what is kept.
-    if (value.empty()) {
-        state_->selected.erase(window);
-        return value;
+    const X11Connection& x = connection_;
+    std::vector<std::pair<std::size_t, xcb_get_property_cookie_t>> requests;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        auto [window, name] = wanted[i];
+        xcb_atom_t atom = x.atom(name);
+        if (auto found = state_->properties.find({window, atom}); found != state_->properties.end()) {
+            values[i] = found->second;
+            continue;
+        }
+        // Heard before it is read, so that no change falls between the two.
+        if (state_->selected.insert(window).second)
+            xcb_change_window_attributes(x.get(), window, XCB_CW_EVENT_MASK, &clientWindowEvents);
+        requests.emplace_back(i, xcb_get_property(x.get(), 0, window, atom, XCB_ATOM_ANY, 0, 1u << 16));
     }
-    state_->properties[{window, atom}] = value;
-    return value;
+    for (auto [i, cookie] : requests) {
+        auto reply = awaitReply(x.get(), xcb_get_property_reply, cookie);
+        xcb_window_t window = wanted[i].first;
+        // A gone window answers with an error, and sends no event that would drop what is kept.
+        if (!reply) {
+            state_->selected.erase(window);
+            continue;
+        }
+        values[i] = propertyValueOf(*reply);
+        state_->properties[{window, x.atom(wanted[i].second)}] = values[i];
+    }
+    if (!requests.empty())
+        x.scheduleDispatch();
+    return values;
 }
 
 std::vector<xcb_window_t> X11ClientWindows::ids() {

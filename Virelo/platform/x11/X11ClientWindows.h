@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace virelo {
@@ -119,9 +120,13 @@ public:
     // A property of the root window. Those that name the window manager are kept until it changes
     // them; the others for the burst.
     PropertyValue rootProperty(std::string_view name);
-    // A property of a window that is no client window (the window manager's check window), kept
-    // until the window's own events tell of a change; empty once the window is gone.
+    // A property of a window that no read of a client window covers (the window manager's check
+    // window, a dock's struts), kept until the window's own events tell of a change; empty where
+    // the window lacks it, and once the window is gone.
     PropertyValue windowProperty(xcb_window_t window, std::string_view name);
+    // The same for several, those not known read in one batch; in the order asked.
+    std::vector<PropertyValue>
+    windowProperties(const std::vector<std::pair<xcb_window_t, std::string_view>>& wanted);
     // Identifies the current burst; other parts keep what they read for as long as it lasts.
     std::uint64_t currentBurst();
     // Drops what is known of the window, after a request of ours that changes it.

@@ -315,12 +315,17 @@ PropertyValue PropertyRequest::get() {
         return value;
     pending_ = false;
     auto reply = awaitReply(connection_, xcb_get_property_reply, cookie_);
-    if (!reply || reply->type == XCB_ATOM_NONE)
+    return reply ? propertyValueOf(*reply) : value;
+}
+
+PropertyValue propertyValueOf(const xcb_get_property_reply_t& reply) {
+    PropertyValue value;
+    if (reply.type == XCB_ATOM_NONE)
         return value;
-    value.type = reply->type;
-    value.format = reply->format;
-    const auto* data = static_cast<const std::uint8_t*>(xcb_get_property_value(reply.get()));
-    int length = xcb_get_property_value_length(reply.get());
+    value.type = reply.type;
+    value.format = reply.format;
+    const auto* data = static_cast<const std::uint8_t*>(xcb_get_property_value(&reply));
+    int length = xcb_get_property_value_length(&reply);
     if (length > 0)
         value.bytes.assign(data, data + length);
     return value;

@@ -143,6 +143,9 @@ struct PropertyValue {
     bool empty() const { return bytes.empty(); }
 };
 
+// What a property reply holds; empty when the window lacks the property.
+PropertyValue propertyValueOf(const xcb_get_property_reply_t& reply);
+
 // A pipelined property read: the request goes out at construction, the reply is read by get().
 // A request dropped unread has its reply discarded.
 class PropertyRequest {

@@ -273,22 +273,23 @@ std::vector<ScreenDescription> X11Screens::screens() const {
     if (monitors.empty())
         monitors.push_back({{0, 0, rootWidth, rootHeight}, {}});
 
-    // Struts of the dock windows, read in one pipelined batch.
+    // Struts of the dock windows, kept as their events tell; those not known read in one batch.
     xcb_atom_t dockType = x.atom("_NET_WM_WINDOW_TYPE_DOCK");
-    struct DockRequests {
-        PropertyRequest strutPartial, strut;
-    };
-    std::vector<DockRequests> requests;
+    std::vector<std::pair<xcb_window_t, std::string_view>> wanted;
     for (const auto& window : clientWindows_.all({}))
-        if (window.hasType(dockType))
-            requests.push_back(
-                {PropertyRequest(x, window.id, x.atom("_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL),
-                 PropertyRequest(x, window.id, x.atom("_NET_WM_STRUT"), XCB_ATOM_CARDINAL)});
+        if (window.hasType(dockType)) {
+            wanted.emplace_back(window.id, "_NET_WM_STRUT_PARTIAL");
+            wanted.emplace_back(window.id, "_NET_WM_STRUT");
+        }
+    auto read = clientWindows_.windowProperties(wanted);
+    auto cardinals = [](const PropertyValue& value) {
+        return value.type == XCB_ATOM_CARDINAL ? value.cardinals() : std::vector<std::uint32_t>{};
+    };
     std::vector<Strut> struts;
     bool anyDockStrut = false;
-    for (auto& request : requests) {
-        auto partial = request.strutPartial.get().cardinals();
-        auto whole = request.strut.get().cardinals();
+    for (std::size_t i = 0; i + 1 < read.size(); i += 2) {
+        auto partial = cardinals(read[i]);
+        auto whole = cardinals(read[i + 1]);
         auto dockStruts = strutsOf(partial.size() >= 12 ? partial : whole, rootWidth, rootHeight);
         anyDockStrut = anyDockStrut || !dockStruts.empty();
         struts.insert(struts.end(), dockStruts.begin(), dockStruts.end());
