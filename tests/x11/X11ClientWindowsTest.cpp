@@ -283,6 +283,13 @@ TEST_F(X11ClientWindowsTest, APlaceKeptFromTheWindowsAboveFollowsEveryChangeOfTh
         {"the inner frame is mapped again", [&] { xcb_map_window(c, inner); }},
         {"the outer frame is unmapped", [&] { xcb_unmap_window(c, outer); }},
         {"the outer frame is mapped again", [&] { xcb_map_window(c, outer); }},
+        // Read again where an unmapped frame hides it: shown once that frame is.
+        {"the inner frame goes into the other frame, which is not shown",
+         [&] {
+             xcb_unmap_window(c, other);
+             xcb_reparent_window(c, inner, other, 4, 6);
+         }},
+        {"the other frame is shown", [&] { xcb_map_window(c, other); }},
         {"the window goes into the other frame", [&] { xcb_reparent_window(c, window, other, 15, 35); }},
         {"the first frames are destroyed", [&] { xcb_destroy_window(c, outer); }},
         {"the other frame moves",
