@@ -296,6 +296,25 @@ TEST_F(X11ClientWindowsTest, APlaceKeptFromTheWindowsAboveFollowsEveryChangeOfTh
          [&] {
              configure(other, place, {700, 250});
          }},
+        // Events another client sends tell nothing of the windows.
+        {"another client sends that the other frame was unmapped",
+         [&] {
+             xcb_unmap_notify_event_t event{};
+             event.response_type = XCB_UNMAP_NOTIFY;
+             event.event = event.window = other;
+             xcb_send_event(c, 0, other, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                            reinterpret_cast<const char*>(&event));
+         }},
+        {"another client sends that the other frame moved",
+         [&] {
+             xcb_gravity_notify_event_t event{};
+             event.response_type = XCB_GRAVITY_NOTIFY;
+             event.event = event.window = other;
+             event.x = 5;
+             event.y = 5;
+             xcb_send_event(c, 0, other, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                            reinterpret_cast<const char*>(&event));
+         }},
         {"the window is unmapped", [&] { xcb_unmap_window(c, window); }},
         {"the window is mapped again", [&] { xcb_map_window(c, window); }},
     };

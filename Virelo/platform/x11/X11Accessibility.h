@@ -76,7 +76,6 @@ private:
     const X11Connection& connection_;
     X11ClientWindows& clientWindows_;
     std::function<bool()> interrupted_;
-    // The check window the last trust check found.
     // The check window last asked about, and whether its window manager prefers configure requests.
     std::optional<std::pair<xcb_window_t, bool>> configureRequestsFor_;
 };

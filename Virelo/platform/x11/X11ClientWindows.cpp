@@ -289,7 +289,10 @@ struct X11ClientWindows::State {
         }
     }
 
+    // Only the server's own events tell what became of a window: one sent by a client may say anything.
     Node* newsOf(xcb_window_t window, const xcb_generic_event_t& event) {
+        if (event.response_type & 0x80)
+            return nullptr;
         auto found = nodes.find(window);
         if (found == nodes.end() ||
             !(found->second.settled ||
