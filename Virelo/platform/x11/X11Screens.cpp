@@ -255,6 +255,14 @@ std::vector<ScreenDescription> X11Screens::screens() const {
     if (!x.isAlive())
         return {};
     internScreenAtoms(x);
+    // The docks first: a list of the windows not yet read in this burst sends the reads below ahead.
+    xcb_atom_t dockType = x.atom("_NET_WM_WINDOW_TYPE_DOCK");
+    std::vector<std::pair<xcb_window_t, std::string_view>> wanted;
+    for (const auto& window : clientWindows_.all({}))
+        if (window.hasType(dockType)) {
+            wanted.emplace_back(window.id, "_NET_WM_STRUT_PARTIAL");
+            wanted.emplace_back(window.id, "_NET_WM_STRUT");
+        }
     // Read ahead in this burst, with the list of windows, unless something changed since.
     std::uint64_t burst = clientWindows_.currentBurst();
     std::shared_ptr<Requests> root = std::move(known_->ahead);
@@ -274,13 +282,6 @@ std::vector<ScreenDescription> X11Screens::screens() const {
         monitors.push_back({{0, 0, rootWidth, rootHeight}, {}});
 
     // Struts of the dock windows, kept as their events tell; those not known read in one batch.
-    xcb_atom_t dockType = x.atom("_NET_WM_WINDOW_TYPE_DOCK");
-    std::vector<std::pair<xcb_window_t, std::string_view>> wanted;
-    for (const auto& window : clientWindows_.all({}))
-        if (window.hasType(dockType)) {
-            wanted.emplace_back(window.id, "_NET_WM_STRUT_PARTIAL");
-            wanted.emplace_back(window.id, "_NET_WM_STRUT");
-        }
     auto read = clientWindows_.windowProperties(wanted);
     auto cardinals = [](const PropertyValue& value) {
         return value.type == XCB_ATOM_CARDINAL ? value.cardinals() : std::vector<std::uint32_t>{};
