@@ -325,6 +325,22 @@ struct X11ClientWindows::State {
     }
     static constexpr int maxChain = 8;
 
+    // A window of a chain as read; the first window above it not known goes to unknownAbove.
+    void chainRead(xcb_window_t window, const xcb_get_window_attributes_reply_t& attributes,
+                   const xcb_get_geometry_reply_t& size, const xcb_query_tree_reply_t& tree,
+                   std::uint32_t since, xcb_window_t rootWindow, std::vector<xcb_window_t>& chained,
+                   std::vector<xcb_window_t>& unknownAbove) {
+        nodes[window] = {tree.parent,
+                         double(size.x),
+                         double(size.y),
+                         double(size.border_width),
+                         attributes.map_state != XCB_MAP_STATE_UNMAPPED,
+                         since};
+        chained.push_back(window);
+        if (auto unknown = firstUnknown(tree.parent, rootWindow))
+            unknownAbove.push_back(*unknown);
+    }
+
     // The first window from this one up that is not known, absent when all up to the root are.
     std::optional<xcb_window_t> firstUnknown(xcb_window_t window, xcb_window_t rootWindow) const {
         for (int depth = 0; depth < maxChain && window != rootWindow; ++depth) {
@@ -812,15 +828,8 @@ void X11ClientWindows::refresh(const std::vector<xcb_window_t>& windows, bool ge
         if (r.tree)
             tree = awaitReply(x.get(), xcb_query_tree_reply, *r.tree);
         if (attributes && size && tree) {
-            state_->nodes[reads[i]] = {tree->parent,
-                                       double(size->x),
-                                       double(size->y),
-                                       double(size->border_width),
-                                       attributes->map_state != XCB_MAP_STATE_UNMAPPED,
-                                       r.attributes.sequence};
-            chained.push_back(reads[i]);
-            if (auto unknown = state_->firstUnknown(tree->parent, x.root()))
-                parents.push_back(*unknown);
+            state_->chainRead(reads[i], *attributes, *size, *tree, r.attributes.sequence, x.root(), chained,
+                              parents);
         }
         auto found = state_->windows.find(reads[i]);
         if (found == state_->windows.end())
@@ -888,15 +897,8 @@ void X11ClientWindows::readChains(std::vector<xcb_window_t> windows, std::vector
                 state_->selected.erase(windows[i]);
                 continue;
             }
-            state_->nodes[windows[i]] = {tree->parent,
-                                         double(size->x),
-                                         double(size->y),
-                                         double(size->border_width),
-                                         attributes->map_state != XCB_MAP_STATE_UNMAPPED,
-                                         requests[i].attributes.sequence};
-            chained.push_back(windows[i]);
-            if (auto unknown = state_->firstUnknown(tree->parent, x.root()))
-                above.push_back(*unknown);
+            state_->chainRead(windows[i], *attributes, *size, *tree, requests[i].attributes.sequence,
+                              x.root(), chained, above);
         }
         windows = std::move(above);
     }
