@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <string_view>
 
 namespace virelo {
@@ -27,24 +29,31 @@ std::optional<std::int32_t> processIdentifier(std::optional<std::int64_t> report
 } // namespace
 
 std::vector<WindowInfo> WindowListProvider::currentWindows() const {
+    // The descriptions are this call's own copy: their texts move into the windows.
+    std::vector<WindowDescription> descriptions = windowServer_->onScreenWindows();
     std::vector<WindowInfo> windows;
+    windows.reserve(descriptions.size());
     // Asked once per process: an application with a thousand windows is one answer.
     std::map<std::int32_t, std::optional<RunningApplication>> applications;
-    for (const WindowDescription& description : windowServer_->onScreenWindows()) {
+    for (WindowDescription& description : descriptions) {
         if (!description.number || !description.ownerName || !description.bounds)
             continue;
         if (std::find(systemOwnerNames.begin(), systemOwnerNames.end(), *description.ownerName) !=
             systemOwnerNames.end())
             continue;
-
-        WindowInfo window;
-        window.id = *description.number;
-        window.appName = *description.ownerName;
-        window.title = description.name.value_or(std::string());
-        window.isOnScreen = description.isOnScreen.value_or(false);
         const WindowServerBounds& bounds = *description.bounds;
-        window.frame = Rect{bounds.x.value_or(0), bounds.y.value_or(0), bounds.width.value_or(0),
-                            bounds.height.value_or(0)};
+        Rect frame{bounds.x.value_or(0), bounds.y.value_or(0), bounds.width.value_or(0),
+                   bounds.height.value_or(0)};
+        // Written so that a NaN side also leaves the window out.
+        if (!(frame.width >= minimumSide) || !(frame.height >= minimumSide))
+            continue;
+
+        WindowInfo& window = windows.emplace_back();
+        window.id = *description.number;
+        window.appName = std::move(*description.ownerName);
+        window.title = std::move(description.name).value_or(std::string());
+        window.isOnScreen = description.isOnScreen.value_or(false);
+        window.frame = frame;
         window.ownerPID = processIdentifier(description.ownerPID);
         if (window.ownerPID) {
             auto [known, first] = applications.try_emplace(*window.ownerPID);
@@ -52,19 +61,25 @@ std::vector<WindowInfo> WindowListProvider::currentWindows() const {
                 known->second = workspace_->runningApplication(*window.ownerPID);
             if (const auto& application = known->second)
                 window.bundleIdentifier = description.ownerBundleIdentifier
-                                              ? description.ownerBundleIdentifier
+                                              ? std::move(description.ownerBundleIdentifier)
                                               : application->bundleIdentifier;
         }
-
-        // Written so that a NaN side also leaves the window out.
-        if (!(window.frame.width >= minimumSide) || !(window.frame.height >= minimumSide))
-            continue;
-        windows.push_back(std::move(window));
     }
+
     // std::string orders by unsigned bytes, which for UTF-8 is code-point order.
-    std::stable_sort(windows.begin(), windows.end(),
-                     [](const WindowInfo& a, const WindowInfo& b) { return a.appName < b.appName; });
-    return windows;
+    auto byName = [](const WindowInfo& a, const WindowInfo& b) { return a.appName < b.appName; };
+    if (std::is_sorted(windows.begin(), windows.end(), byName))
+        return windows;
+    // A window is large to move: the stable sort orders positions, and each window moves once.
+    std::vector<std::uint32_t> order(windows.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return byName(windows[a], windows[b]); });
+    std::vector<WindowInfo> sorted;
+    sorted.reserve(windows.size());
+    for (std::uint32_t i : order)
+        sorted.push_back(std::move(windows[i]));
+    return sorted;
 }
 
 } // namespace virelo
