@@ -6,14 +6,17 @@
 #include "Virelo/foundation/Uuid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <numeric>
 #include <set>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <unordered_set>
+#include <utility>
 
 namespace virelo {
 
@@ -40,6 +43,15 @@ struct Candidate {
     }
 };
 
+// Builds the pair in its place in the list: a pair is large to move.
+template <typename Entry>
+void addPair(std::vector<MatchedPair>& pairs, Entry&& entry, const WindowInfo& window, const Rect& frame) {
+    MatchedPair& pair = pairs.emplace_back();
+    pair.savedEntry = std::forward<Entry>(entry);
+    pair.windowInfo = window;
+    pair.translatedFrame = frame;
+}
+
 DisplayRemapping makeDisplayRemapping(const SavedLayout& layout,
                                       const std::vector<DisplaySnapshot>& displays) {
     static const std::vector<SavedDisplay> none;
@@ -63,9 +75,14 @@ EntryList usableEntries(const SavedLayout& layout, double limit) {
     return out;
 }
 
+// Groups are keyed by views of the identifiers of the entries and windows they hold, which outlive
+// a plan; a view orders as the string does.
+using EntryGroups = std::map<std::string_view, EntryList>;
+using WindowGroups = std::map<std::string_view, WindowList>;
+
 // Entries by bundle identifier, layout order kept within a group; entries without one drop out.
-std::map<std::string, EntryList> entriesByApplication(const EntryList& entries) {
-    std::map<std::string, EntryList> groups;
+EntryGroups entriesByApplication(const EntryList& entries) {
+    EntryGroups groups;
     for (const auto* entry : entries)
         if (entry->bundleIdentifier)
             groups[*entry->bundleIdentifier].push_back(entry);
@@ -73,8 +90,8 @@ std::map<std::string, EntryList> entriesByApplication(const EntryList& entries) 
 }
 
 // Windows by bundle identifier, each group in ascending window number; windows without one drop out.
-std::map<std::string, WindowList> windowsByApplication(const std::vector<WindowInfo>& windows) {
-    std::map<std::string, WindowList> groups;
+WindowGroups windowsByApplication(const std::vector<WindowInfo>& windows) {
+    WindowGroups groups;
     for (const auto& window : windows)
         if (window.bundleIdentifier)
             groups[*window.bundleIdentifier].push_back(&window);
@@ -130,12 +147,13 @@ std::vector<MatchedPair> matchGeneric(const EntryList& entries, const std::vecto
     WindowPlacementTranslator translator;
     std::vector<bool> entryUsed(entries.size()), windowUsed(windows.size());
     std::vector<MatchedPair> pairs;
+    pairs.reserve(std::min(entries.size(), windows.size())); // a pair is large to move
     for (const auto& candidate : candidates) {
         if (entryUsed[candidate.entry] || windowUsed[candidate.window])
             continue;
         entryUsed[candidate.entry] = windowUsed[candidate.window] = true;
         const SavedLayoutEntry& entry = *entries[candidate.entry];
-        pairs.push_back({entry, windows[candidate.window], translator.translate(entry, remapping)});
+        addPair(pairs, entry, windows[candidate.window], translator.translate(entry, remapping));
     }
     return pairs;
 }
@@ -158,39 +176,70 @@ double pairingCost(const SavedLayoutEntry& entry, bool titleTerm, bool sameTitle
     return cost;
 }
 
-// A number for each distinct text, so that a pair compares two numbers, not two strings.
+// A number for each distinct text, so that a pair compares two numbers, not two strings. The texts
+// are views: what they view must outlive the numbering. One open table sized for `most` distinct
+// texts, at most half full: a group is small, and a table of nodes cost more than the lookups.
 class TextNumbers {
 public:
-    std::uint32_t of(const std::string& text) {
-        return numbers_.try_emplace(text, static_cast<std::uint32_t>(numbers_.size())).first->second;
+    explicit TextNumbers(std::size_t most) : slots_(std::bit_ceil(2 * most + 2)) {}
+
+    std::uint32_t of(std::string_view text) {
+        const std::size_t hash = std::hash<std::string_view>{}(text);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t k = hash & mask;; k = (k + 1) & mask) {
+            Slot& slot = slots_[k];
+            if (slot.number == unused)
+                slot = {hash, count_++, text};
+            else if (slot.hash != hash || slot.text != text)
+                continue;
+            return slot.number;
+        }
     }
-    std::size_t size() const { return numbers_.size(); }
+    std::size_t size() const { return count_; }
 
 private:
-    std::unordered_map<std::string, std::uint32_t> numbers_;
+    static constexpr std::uint32_t unused = std::numeric_limits<std::uint32_t>::max();
+    struct Slot {
+        std::size_t hash = 0;
+        std::uint32_t number = unused;
+        std::string_view text;
+    };
+    std::vector<Slot> slots_;
+    std::uint32_t count_ = 0;
 };
 
 // Greedy one-to-one assignment by ascending cost; the assignments come out by entry position.
 std::vector<std::pair<std::size_t, std::size_t>> assignByCost(const EntryList& entries,
                                                               const WindowList& windows) {
     // Folding is costly; each title is folded once per group, not once per candidate.
-    TextNumbers titles, applications;
+    std::vector<std::string> entryKeys(entries.size()), windowKeys(windows.size()); // sized once: viewed
+    TextNumbers titles(entries.size() + windows.size()), applications(entries.size() + windows.size());
     constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
     std::vector<std::uint32_t> entryTitles, entryApplications, windowTitles, windowApplications;
     entryTitles.reserve(entries.size());
     entryApplications.reserve(entries.size());
-    for (const auto* entry : entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const SavedLayoutEntry& entry = *entries[i];
         // Layouts saved before titles were cut may hold longer ones; they compare by what is read now.
-        std::string key = text::comparisonKey(text::cutTitle(entry->windowTitle.value_or(std::string())));
-        entryTitles.push_back(key.empty() ? none : titles.of(key));
-        entryApplications.push_back(
-            entry->appName && !entry->appName->empty() ? applications.of(*entry->appName) : none);
+        if (entry.windowTitle)
+            entryKeys[i] = text::comparisonKey(text::cutTitle(*entry.windowTitle));
+        entryTitles.push_back(entryKeys[i].empty() ? none : titles.of(entryKeys[i]));
+        if (!entry.appName || entry.appName->empty())
+            entryApplications.push_back(none);
+        else if (i > 0 && entries[i - 1]->appName == entry.appName) // the entries of one application
+            entryApplications.push_back(entryApplications.back());  // mostly share its name
+        else
+            entryApplications.push_back(applications.of(*entry.appName));
     }
     windowTitles.reserve(windows.size());
     windowApplications.reserve(windows.size());
-    for (const auto* window : windows) {
-        windowTitles.push_back(titles.of(text::comparisonKey(window->title)));
-        windowApplications.push_back(applications.of(window->appName));
+    for (std::size_t j = 0; j < windows.size(); ++j) {
+        windowKeys[j] = text::comparisonKey(windows[j]->title);
+        windowTitles.push_back(titles.of(windowKeys[j]));
+        if (j > 0 && windows[j - 1]->appName == windows[j]->appName)
+            windowApplications.push_back(windowApplications.back());
+        else
+            windowApplications.push_back(applications.of(windows[j]->appName));
     }
 
     auto candidate = [&](std::size_t i, std::size_t j) {
@@ -267,22 +316,23 @@ std::vector<std::pair<std::size_t, std::size_t>> assignByCost(const EntryList& e
     return assignments;
 }
 
-std::vector<MatchedPair> matchAppSpecific(const EntryList& entries, const std::vector<WindowInfo>& windows,
-                                          const DisplayRemapping& remapping) {
-    auto windowGroups = windowsByApplication(windows);
+std::vector<MatchedPair> matchAppSpecific(const EntryGroups& entryGroups, const WindowGroups& windowGroups,
+                                          std::size_t wanted, const DisplayRemapping& remapping) {
     WindowPlacementTranslator translator;
     std::vector<MatchedPair> pairs;
-    pairs.reserve(std::min(entries.size(), windows.size())); // a pair is large to move
-    for (auto& [bundle, group] : entriesByApplication(entries)) {
+    pairs.reserve(wanted); // a pair is large to move
+    EntryList group;
+    for (const auto& [bundle, layoutOrder] : entryGroups) {
         auto found = windowGroups.find(bundle);
         if (found == windowGroups.end())
             continue;
+        group = layoutOrder; // the overflow takes the groups in layout order
         std::stable_sort(group.begin(), group.end(),
                          [](const SavedLayoutEntry* a, const SavedLayoutEntry* b) {
                              return a->slotIndex.value_or(0) < b->slotIndex.value_or(0);
                          });
         for (auto [i, j] : assignByCost(group, found->second))
-            pairs.push_back({*group[i], *found->second[j], translator.translate(*group[i], remapping)});
+            addPair(pairs, *group[i], *found->second[j], translator.translate(*group[i], remapping));
     }
     return pairs;
 }
@@ -323,12 +373,11 @@ std::optional<DominantTarget> dominantTarget(const EntryList& entries, const Dis
 
 // The windows of an application with more windows than usable saved entries that `matched` left
 // unpaired, each sent to where most of that application's entries go.
-std::vector<MatchedPair> overflowFor(const EntryList& entries, const std::vector<WindowInfo>& windows,
+std::vector<MatchedPair> overflowFor(const EntryGroups& entryGroups, const WindowGroups& windowGroups,
                                      const DisplayRemapping& remapping,
                                      const std::vector<MatchedPair>& matched) {
-    auto windowGroups = windowsByApplication(windows);
     std::vector<MatchedPair> pairs;
-    for (const auto& [bundle, group] : entriesByApplication(entries)) {
+    for (const auto& [bundle, group] : entryGroups) {
         auto found = windowGroups.find(bundle);
         if (found == windowGroups.end() || group.size() >= found->second.size())
             continue;
@@ -351,7 +400,7 @@ std::vector<MatchedPair> overflowFor(const EntryList& entries, const std::vector
             entry.windowTitle = window->title;
             entry.displayIdentifier = target->entry->displayIdentifier;
             entry.frame = target->entry->frame;
-            pairs.push_back({std::move(entry), *window, target->frame});
+            addPair(pairs, std::move(entry), *window, target->frame);
         }
     }
     return pairs;
@@ -368,11 +417,15 @@ RestorePlan RestoreMatcher::plan(const SavedLayout& layout, const std::vector<Wi
     case SavedLayoutKind::generic:
         plan.pairs = matchGeneric(entries, windows, genericDistanceThreshold_, remapping);
         break;
-    case SavedLayoutKind::appSpecific:
-        plan.pairs = matchAppSpecific(entries, windows, remapping);
+    case SavedLayoutKind::appSpecific: {
+        const EntryGroups entryGroups = entriesByApplication(entries);
+        const WindowGroups windowGroups = windowsByApplication(windows);
+        plan.pairs =
+            matchAppSpecific(entryGroups, windowGroups, std::min(entries.size(), windows.size()), remapping);
         if (withOverflow)
-            plan.overflow = overflowFor(entries, windows, remapping, plan.pairs);
+            plan.overflow = overflowFor(entryGroups, windowGroups, remapping, plan.pairs);
         break;
+    }
     }
     return plan;
 }
@@ -389,8 +442,9 @@ std::vector<MatchedPair> RestoreMatcher::overflowPairs(const SavedLayout& layout
                                                        const std::vector<MatchedPair>& matched) const {
     if (layout.kind != SavedLayoutKind::appSpecific)
         return {};
-    return overflowFor(usableEntries(layout, coordinateSanityLimit_), windows,
-                       makeDisplayRemapping(layout, displays), matched);
+    const DisplayRemapping remapping = makeDisplayRemapping(layout, displays);
+    return overflowFor(entriesByApplication(usableEntries(layout, coordinateSanityLimit_)),
+                       windowsByApplication(windows), remapping, matched);
 }
 
 } // namespace virelo

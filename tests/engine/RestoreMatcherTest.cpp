@@ -505,6 +505,17 @@ TEST_F(RestoreMatcherTest, APlanHoldsThePairsAndTheirOverflowOnlyWhenAsked) {
     EXPECT_EQ(targets(plan.overflow), targets(overflow));
     EXPECT_EQ(targets(plan.overflow).size(), 2u);
     EXPECT_TRUE(matcher.plan(saved, windows, displays, false).overflow.empty());
+
+    // Pairing takes the entries by slot, the overflow by layout order: its tie still goes to the
+    // frame saved first.
+    auto bySlot = layout(SavedLayoutKind::appSpecific, {entry("org.a", {500, 0, 400, 300}, std::nullopt, 1),
+                                                        entry("org.a", {0, 0, 400, 300}, std::nullopt, 0)});
+    const RestorePlan slotted = matcher.plan(bySlot, windows, displays, true);
+    EXPECT_EQ(targets(slotted.overflow),
+              targets(matcher.overflowPairs(bySlot, windows, displays, slotted.pairs)));
+    ASSERT_EQ(slotted.overflow.size(), 2u);
+    for (const auto& pair : slotted.overflow)
+        EXPECT_EQ(pair.translatedFrame, (Rect{500, 0, 400, 300}));
 }
 
 } // namespace
