@@ -14,11 +14,13 @@ std::string formatThreeDecimals(double value) {
 }
 
 std::string DisplaySnapshot::fallbackID() const {
-    std::string out = isInternal ? "internal" : "external";
+    std::string out;
+    out.reserve(48); // "external:0.000:0.000:1.000:1.000:1:2560x1440" in one piece
+    out += isInternal ? "internal" : "external";
     for (double part :
          {normalizedFrame.x, normalizedFrame.y, normalizedFrame.width, normalizedFrame.height}) {
         out += ':';
-        out += formatThreeDecimals(part);
+        text::appendFixedDecimals(out, part, 3);
     }
     out += ':';
     out += std::to_string(scaleBucket);

@@ -87,20 +87,29 @@ std::string trimmed(std::string_view input) {
     return toUtf8(value.tempSubStringBetween(start, end));
 }
 
+namespace {
+
+// Only the Turkic languages lower an ASCII letter to something else than its ASCII lower case.
+bool foldsAsciiPlainly() {
+    // The default locale itself, not a copy from currentLocale(): its root stand-in for
+    // en_US_POSIX is no Turkic language either, and the copy cost more than the folding.
+    std::string_view language = icu::Locale::getDefault().getLanguage();
+    return language != "tr" && language != "az";
+}
+
+std::string asciiLowercased(std::string_view input) {
+    std::string lower(input);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+} // namespace
+
 std::string folded(std::string_view input) {
-    // Only the Turkic languages lower an ASCII letter to something else than its ASCII lower case.
-    if (isAscii(input)) {
-        // The default locale itself, not a copy from currentLocale(): its root stand-in for
-        // en_US_POSIX is no Turkic language either, and the copy cost more than the folding.
-        std::string_view language = icu::Locale::getDefault().getLanguage();
-        if (language != "tr" && language != "az") {
-            std::string lower(input);
-            for (char& c : lower)
-                if (c >= 'A' && c <= 'Z')
-                    c = static_cast<char>(c - 'A' + 'a');
-            return lower;
-        }
-    }
+    if (isAscii(input) && foldsAsciiPlainly())
+        return asciiLowercased(input);
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
@@ -124,6 +133,14 @@ std::string folded(std::string_view input) {
 }
 
 std::string comparisonKey(std::string_view input) {
+    // An ASCII text is trimmed and folded in one pass over a view, into one string.
+    if (isAscii(input) && foldsAsciiPlainly()) {
+        while (!input.empty() && isAsciiWhiteSpace(input.front()))
+            input.remove_prefix(1);
+        while (!input.empty() && isAsciiWhiteSpace(input.back()))
+            input.remove_suffix(1);
+        return asciiLowercased(input);
+    }
     return folded(trimmed(input));
 }
 
@@ -175,10 +192,16 @@ std::string lowercased(std::string_view input) {
     return toUtf8(value);
 }
 
-std::string fixedDecimals(double value, int decimals) {
+void appendFixedDecimals(std::string& out, double value, int decimals) {
     char buffer[400]; // enough for the largest finite double in fixed notation
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    return std::string(buffer, result.ptr);
+    out.append(buffer, result.ptr);
+}
+
+std::string fixedDecimals(double value, int decimals) {
+    std::string out;
+    appendFixedDecimals(out, value, decimals);
+    return out;
 }
 
 } // namespace virelo::text

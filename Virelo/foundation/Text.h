@@ -55,6 +55,8 @@ std::string_view cutTitle(std::string_view title);
 // value with `decimals` digits after the point, rounded as printf's "%.Nf" does but never in the
 // user's locale.
 std::string fixedDecimals(double value, int decimals);
+// The same text appended to out: no string of its own where many numbers make one text.
+void appendFixedDecimals(std::string& out, double value, int decimals);
 
 } // namespace text
 } // namespace virelo
