@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace virelo {
 
@@ -41,8 +42,9 @@ public:
         return textOf(accessibility_->copyAttributeValue(window, attribute));
     }
     Description describe(const AXElement& window) const {
-        auto read = accessibility_->copyAttributeValues(
-            window, {axattr::position, axattr::size, axattr::title, axattr::role, axattr::subrole});
+        static const std::vector<std::string_view> attributes = {
+            axattr::position, axattr::size, axattr::title, axattr::role, axattr::subrole};
+        auto read = accessibility_->copyAttributeValues(window, attributes);
         Description description;
         if (read.size() < 5)
             return description;

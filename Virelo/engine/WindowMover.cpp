@@ -78,6 +78,7 @@ std::string WindowMover::axErrorName(AXError code) {
 std::vector<AXWindowCandidate> WindowMover::readCandidates(const AXValue::List& windows) const {
     AXWindowReader reader(*accessibility_);
     std::vector<AXWindowCandidate> candidates;
+    candidates.reserve(windows.size());
     for (const AXValue& item : windows) {
         // Only elements can be moved; anything else in the list is not a window.
         const AXElement* element = item.element();
@@ -158,6 +159,7 @@ std::vector<std::optional<std::string>> WindowMover::confirmMoves() {
     if (moves.empty())
         return {};
     std::vector<AXFrameTarget> targets;
+    targets.reserve(moves.size());
     for (const auto& move : moves)
         targets.push_back(move.target);
     std::vector<AXArrival> arrivals = accessibility_->awaitFrames(targets, arrivalTimeout(targets.size()));
@@ -176,6 +178,10 @@ std::vector<std::optional<std::string>> WindowMover::confirmMoves() {
             failure += "; it closed";
         failures[i] = std::move(failure);
     }
+    // The list keeps its room for the moves of the next restore.
+    moves.clear();
+    if (moves_.empty())
+        moves_.swap(moves);
     return failures;
 }
 

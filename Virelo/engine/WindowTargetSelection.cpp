@@ -44,8 +44,7 @@ class Selection {
 public:
     Selection(const std::vector<AXWindowCandidate>& candidates, const SavedLayoutEntry& entry,
               const WindowInfo& window, double tolerance)
-        : candidates_(candidates), entry_(entry), window_(window), tolerance_(tolerance),
-          metadata_(candidates.size()) {}
+        : candidates_(candidates), entry_(entry), window_(window), tolerance_(tolerance) {}
 
     Indices all() const {
         Indices out(candidates_.size());
@@ -155,6 +154,8 @@ private:
     const std::string& lookupTitle() const { return savedTitle().empty() ? liveTitle() : savedTitle(); }
 
     const CandidateMetadata& metadata(std::size_t i) const {
+        if (metadata_.empty())
+            metadata_.resize(candidates_.size());
         auto& known = metadata_[i];
         if (!known) {
             const auto& c = candidates_[i];
@@ -163,7 +164,13 @@ private:
         return *known;
     }
 
-    template <typename Keep> Indices where(Keep keep) const { return filtered(all(), keep); }
+    template <typename Keep> Indices where(Keep keep) const {
+        Indices out;
+        for (std::size_t i = 0; i < candidates_.size(); ++i)
+            if (keep(i))
+                out.push_back(i);
+        return out;
+    }
     template <typename Keep> static Indices filtered(const Indices& list, Keep keep) {
         Indices out;
         std::copy_if(list.begin(), list.end(), std::back_inserter(out), keep);
@@ -175,7 +182,7 @@ private:
     const WindowInfo& window_;
     double tolerance_;
     mutable std::optional<std::string> savedTitle_, liveTitle_, savedRole_, savedSubrole_;
-    mutable std::vector<std::optional<CandidateMetadata>> metadata_;
+    mutable std::vector<std::optional<CandidateMetadata>> metadata_; // sized when first needed
 };
 
 std::string quotedText(const std::optional<std::string>& value) {
