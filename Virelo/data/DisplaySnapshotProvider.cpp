@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
+#include <string>
+#include <vector>
 
 namespace virelo {
 
@@ -10,6 +13,11 @@ namespace {
 
 bool isUsableUnion(const Rect& u) {
     return u.isFinite() && u.width > 0 && u.height > 0;
+}
+
+std::string stableIdentifierOf(const DisplayHardware& hardware) {
+    return std::to_string(hardware.vendorNumber) + "-" + std::to_string(hardware.modelNumber) + "-" +
+           std::to_string(hardware.serialNumber);
 }
 
 } // namespace
@@ -24,9 +32,7 @@ std::int64_t DisplaySnapshotProvider::scaleBucket(double backingScaleFactor) {
 }
 
 std::string DisplaySnapshotProvider::stableIdentifier(std::uint32_t displayNumber) const {
-    DisplayHardware hardware = screens_->displayHardware(displayNumber);
-    return std::to_string(hardware.vendorNumber) + "-" + std::to_string(hardware.modelNumber) + "-" +
-           std::to_string(hardware.serialNumber);
+    return stableIdentifierOf(screens_->displayHardware(displayNumber));
 }
 
 DisplaySnapshotCollection DisplaySnapshotProvider::currentSnapshot() const {
@@ -62,7 +68,7 @@ DisplaySnapshotCollection DisplaySnapshotProvider::currentSnapshot() const {
         display.scaleBucket = scaleBucket(screen.backingScaleFactor);
         if (screen.displayNumber) {
             DisplayHardware hardware = screens_->displayHardware(*screen.displayNumber);
-            display.stableID = stableIdentifier(*screen.displayNumber);
+            display.stableID = stableIdentifierOf(hardware);
             display.pixelSizeBucket =
                 std::to_string(hardware.pixelsWide) + "x" + std::to_string(hardware.pixelsHigh);
             display.isInternal = hardware.isBuiltin;
@@ -70,9 +76,23 @@ DisplaySnapshotCollection DisplaySnapshotProvider::currentSnapshot() const {
         collection.displays.push_back(std::move(display));
     }
 
-    std::stable_sort(
-        collection.displays.begin(), collection.displays.end(),
-        [](const DisplaySnapshot& a, const DisplaySnapshot& b) { return a.fallbackID() < b.fallbackID(); });
+    auto& displays = collection.displays;
+    if (displays.size() < 2)
+        return collection;
+    // Each identifier is written once, not once per comparison; the displays then move once.
+    std::vector<std::string> keys;
+    keys.reserve(displays.size());
+    for (const auto& display : displays)
+        keys.push_back(display.fallbackID());
+    std::vector<std::size_t> order(displays.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::vector<DisplaySnapshot> sorted;
+    sorted.reserve(displays.size());
+    for (std::size_t i : order)
+        sorted.push_back(std::move(displays[i]));
+    displays = std::move(sorted);
     return collection;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <string_view>
 #include <vector>
 
 namespace virelo {
@@ -175,8 +176,10 @@ DisplayRemapping DisplayRemapper::remap(std::span<const SavedDisplay> saved,
     for (const auto& display : current)
         currentArrangement.add(display.visibleFrame);
 
-    std::vector<DisplayPlacementInput> remaining(current.begin(), current.end());
-    std::vector<std::optional<DisplayPlacementInput>> targets(saved.size());
+    // Current displays go by their positions in `current`: a display is costly to copy.
+    std::vector<std::size_t> remaining(current.size());
+    std::iota(remaining.begin(), remaining.end(), std::size_t{0});
+    std::vector<std::optional<std::size_t>> targets(saved.size());
     std::vector<bool> visited(saved.size());
     std::vector<std::size_t> unmatched; // positions in saved
     remapping.isExact = true;
@@ -191,7 +194,7 @@ DisplayRemapping DisplayRemapper::remap(std::span<const SavedDisplay> saved,
                 visited[t] = true;
             }
         for (std::size_t c = 0; c < remaining.size(); ++c)
-            if (carries(remaining[c], identifier))
+            if (carries(current[remaining[c]], identifier))
                 sameCurrent.push_back(c);
 
         std::vector<std::pair<std::size_t, std::size_t>> pairs; // positions in sameSaved, sameCurrent
@@ -205,7 +208,7 @@ DisplayRemapping DisplayRemapper::remap(std::span<const SavedDisplay> saved,
                 const SavedDisplay& display = saved[sameSaved[i]];
                 Place was = savedArrangement.place(display.visibleFrame.rect());
                 for (std::size_t j = 0; j < sameCurrent.size(); ++j) {
-                    const DisplayPlacementInput& candidate = remaining[sameCurrent[j]];
+                    const DisplayPlacementInput& candidate = current[remaining[sameCurrent[j]]];
                     if (sameCount) {
                         Place is = currentArrangement.place(candidate.visibleFrame);
                         cost[i][j] = orInfinity(std::hypot(was.x - is.x, was.y - is.y));
@@ -241,7 +244,7 @@ DisplayRemapping DisplayRemapper::remap(std::span<const SavedDisplay> saved,
         double bestScore = minusInfinity;
         for (std::size_t s = 0; s < unmatched.size(); ++s) {
             for (std::size_t c = 0; c < remaining.size(); ++c) {
-                double score = similarity(saved[unmatched[s]], remaining[c]);
+                double score = similarity(saved[unmatched[s]], current[remaining[c]]);
                 if (score > bestScore) {
                     bestScore = score;
                     bestSaved = s;
@@ -254,12 +257,12 @@ DisplayRemapping DisplayRemapper::remap(std::span<const SavedDisplay> saved,
         remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(bestCurrent));
     }
 
-    std::map<std::string, std::size_t> counts;
+    std::map<std::string_view, std::size_t> counts;
     for (const auto& display : saved)
         ++counts[display.displayIdentifier];
     for (std::size_t s = 0; s < saved.size(); ++s) {
         const std::string& identifier = saved[s].displayIdentifier;
-        const DisplayPlacementInput& target = targets[s] ? *targets[s] : remapping.fallbackTarget;
+        const DisplayPlacementInput& target = targets[s] ? current[*targets[s]] : remapping.fallbackTarget;
         remapping.perSaved.try_emplace(identifier, target);
         if (counts[identifier] > 1)
             remapping.shared[identifier].push_back({saved[s].visibleFrame, target});
