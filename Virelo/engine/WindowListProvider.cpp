@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <limits>
-#include <map>
 #include <numeric>
 #include <string_view>
 
@@ -33,8 +32,6 @@ std::vector<WindowInfo> WindowListProvider::currentWindows() const {
     std::vector<WindowDescription> descriptions = windowServer_->onScreenWindows();
     std::vector<WindowInfo> windows;
     windows.reserve(descriptions.size());
-    // Asked once per process: an application with a thousand windows is one answer.
-    std::map<std::int32_t, std::optional<RunningApplication>> applications;
     for (WindowDescription& description : descriptions) {
         if (!description.number || !description.ownerName || !description.bounds)
             continue;
@@ -55,15 +52,32 @@ std::vector<WindowInfo> WindowListProvider::currentWindows() const {
         window.isOnScreen = description.isOnScreen.value_or(false);
         window.frame = frame;
         window.ownerPID = processIdentifier(description.ownerPID);
-        if (window.ownerPID) {
-            auto [known, first] = applications.try_emplace(*window.ownerPID);
-            if (first)
-                known->second = workspace_->runningApplication(*window.ownerPID);
-            if (const auto& application = known->second)
-                window.bundleIdentifier = description.ownerBundleIdentifier
-                                              ? std::move(description.ownerBundleIdentifier)
-                                              : application->bundleIdentifier;
-        }
+        // What the window names itself counts before its process's identifier, given below.
+        window.bundleIdentifier = std::move(description.ownerBundleIdentifier);
+    }
+
+    // Asked once per process: an application with a thousand windows is one answer.
+    std::vector<std::int32_t> pids;
+    pids.reserve(windows.size());
+    for (const WindowInfo& window : windows)
+        if (window.ownerPID)
+            pids.push_back(*window.ownerPID);
+    std::sort(pids.begin(), pids.end());
+    pids.erase(std::unique(pids.begin(), pids.end()), pids.end());
+    std::vector<std::optional<RunningApplication>> applications;
+    applications.reserve(pids.size());
+    for (std::int32_t pid : pids)
+        applications.push_back(workspace_->runningApplication(pid));
+    for (WindowInfo& window : windows) {
+        // A window of no running application has no bundle identifier, whatever it names.
+        const std::optional<RunningApplication>* application = nullptr;
+        if (window.ownerPID)
+            application = &applications[static_cast<std::size_t>(
+                std::lower_bound(pids.begin(), pids.end(), *window.ownerPID) - pids.begin())];
+        if (!application || !*application)
+            window.bundleIdentifier.reset();
+        else if (!window.bundleIdentifier)
+            window.bundleIdentifier = (*application)->bundleIdentifier;
     }
 
     // std::string orders by unsigned bytes, which for UTF-8 is code-point order.

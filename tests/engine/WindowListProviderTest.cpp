@@ -88,6 +88,7 @@ TEST_F(WindowListProviderTest, BundleIdentifierComesFromTheRunningApplicationOfT
         std::optional<std::int64_t> pid;
         std::optional<std::int32_t> ownerPID;
         std::optional<std::string> bundleIdentifier;
+        std::optional<std::string> named = std::nullopt; // what the window names itself
     };
     const Case cases[] = {
         {"running application", 10, 10, "org.example.mail"},
@@ -96,11 +97,16 @@ TEST_F(WindowListProviderTest, BundleIdentifierComesFromTheRunningApplicationOfT
         {"no such process", 99, 99, std::nullopt},
         {"pid missing", std::nullopt, std::nullopt, std::nullopt},
         {"pid beyond 32 bits", std::int64_t{1} << 32 | 10, std::nullopt, std::nullopt},
+        {"window names its application", 10, 10, "org.example.editor", "org.example.editor"},
+        {"named by a process without identifier", 30, 30, "org.example.editor", "org.example.editor"},
+        {"named by a process that has ended", 40, 40, std::nullopt, "org.example.editor"},
+        {"named without a pid", std::nullopt, std::nullopt, std::nullopt, "org.example.editor"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto d = description(1);
         d.ownerPID = c.pid;
+        d.ownerBundleIdentifier = c.named;
         auto windows = windowsFrom({d});
         ASSERT_EQ(windows.size(), 1u);
         EXPECT_EQ(windows[0].ownerPID, c.ownerPID);
