@@ -84,15 +84,15 @@ std::vector<AXWindowCandidate> WindowMover::readCandidates(const AXValue::List& 
         const AXElement* element = item.element();
         if (!element)
             continue;
-        AXWindowCandidate candidate{*element};
         auto description = reader.describe(*element);
+        AXWindowCandidate& candidate = candidates.emplace_back(); // made in place: its texts move once
+        candidate.element = *element;
         if (description.position && description.size)
             candidate.frame = Rect{description.position->x, description.position->y, description.size->width,
                                    description.size->height};
         candidate.title = std::move(description.title).value_or(std::string());
         candidate.role = std::move(description.role);
         candidate.subrole = std::move(description.subrole);
-        candidates.push_back(std::move(candidate));
     }
     return candidates;
 }
