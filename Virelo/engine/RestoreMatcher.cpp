@@ -95,9 +95,10 @@ WindowGroups windowsByApplication(const std::vector<WindowInfo>& windows) {
     for (const auto& window : windows)
         if (window.bundleIdentifier)
             groups[*window.bundleIdentifier].push_back(&window);
+    auto byNumber = [](const WindowInfo* a, const WindowInfo* b) { return a->id < b->id; };
     for (auto& [bundle, group] : groups)
-        std::stable_sort(group.begin(), group.end(),
-                         [](const WindowInfo* a, const WindowInfo* b) { return a->id < b->id; });
+        if (!std::is_sorted(group.begin(), group.end(), byNumber)) // often they are: no buffer then
+            std::stable_sort(group.begin(), group.end(), byNumber);
     return groups;
 }
 
@@ -327,10 +328,11 @@ std::vector<MatchedPair> matchAppSpecific(const EntryGroups& entryGroups, const 
         if (found == windowGroups.end())
             continue;
         group = layoutOrder; // the overflow takes the groups in layout order
-        std::stable_sort(group.begin(), group.end(),
-                         [](const SavedLayoutEntry* a, const SavedLayoutEntry* b) {
-                             return a->slotIndex.value_or(0) < b->slotIndex.value_or(0);
-                         });
+        auto bySlot = [](const SavedLayoutEntry* a, const SavedLayoutEntry* b) {
+            return a->slotIndex.value_or(0) < b->slotIndex.value_or(0);
+        };
+        if (!std::is_sorted(group.begin(), group.end(), bySlot)) // saved in slot order, mostly
+            std::stable_sort(group.begin(), group.end(), bySlot);
         for (auto [i, j] : assignByCost(group, found->second))
             addPair(pairs, *group[i], *found->second[j], translator.translate(*group[i], remapping));
     }
