@@ -57,20 +57,50 @@ std::string subroleForWindowTypes(const std::vector<std::string>& typeNames, boo
     return transient ? "AXDialog" : "AXStandardWindow";
 }
 
+X11Accessibility::Atoms X11Accessibility::atoms() const {
+    if (atoms_)
+        return *atoms_;
+    const X11Connection& x = connection_;
+    Atoms atoms{x.atom("_NET_WM_STATE_MAXIMIZED_VERT"), x.atom("_NET_WM_STATE_MAXIMIZED_HORZ"),
+                x.atom("_NET_WM_STATE_FULLSCREEN"), x.atom("_NET_WM_WINDOW_TYPE_DESKTOP"),
+                x.atom("_NET_WM_WINDOW_TYPE_DOCK")};
+    // None only while the server is gone: looked up again next time.
+    if (atoms.maximizedVertically && atoms.maximizedHorizontally && atoms.fullScreen && atoms.desktop &&
+        atoms.dock)
+        atoms_ = atoms;
+    return atoms;
+}
+
 bool X11Accessibility::windowManagerSupports(std::string_view hint, bool live) const {
     const X11Connection& x = connection_;
+    if (!x.isAlive())
+        return false;
+    std::uint64_t changes = clientWindows_.keptPropertyChanges();
+    if (changes != supportsAt_) {
+        supports_.clear();
+        supportsAt_ = changes;
+    }
+    for (const auto& known : supports_)
+        if (known.hint == hint && known.live == live)
+            return known.answer;
     // Kept as the window manager's events tell: no round trip of its own.
-    auto check = clientWindows_.rootProperty("_NET_SUPPORTING_WM_CHECK");
-    auto supported = clientWindows_.rootProperty("_NET_SUPPORTED");
-    auto manager = check.cardinals();
-    if (manager.empty() || manager[0] == XCB_WINDOW_NONE || (live && check.type != XCB_ATOM_WINDOW))
-        return false;
-    auto hints = supported.cardinals();
-    if (live && supported.type != XCB_ATOM_ATOM)
-        return false;
-    if (std::find(hints.begin(), hints.end(), x.atom(hint)) == hints.end())
-        return false;
-    return !live || isLiveCheckWindow(manager[0]);
+    auto answer = [&] {
+        auto check = clientWindows_.rootProperty("_NET_SUPPORTING_WM_CHECK");
+        auto supported = clientWindows_.rootProperty("_NET_SUPPORTED");
+        auto manager = check.cardinals();
+        if (manager.empty() || manager[0] == XCB_WINDOW_NONE || (live && check.type != XCB_ATOM_WINDOW))
+            return false;
+        auto hints = supported.cardinals();
+        if (live && supported.type != XCB_ATOM_ATOM)
+            return false;
+        if (std::find(hints.begin(), hints.end(), x.atom(hint)) == hints.end())
+            return false;
+        return !live || isLiveCheckWindow(manager[0]);
+    }();
+    // The reads may have brought changes: kept only when they did not.
+    if (clientWindows_.keptPropertyChanges() == supportsAt_)
+        supports_.push_back({std::string(hint), live, answer});
+    return answer;
 }
 
 bool X11Accessibility::windowManagerIsAlive() const {
@@ -88,6 +118,9 @@ bool X11Accessibility::isLiveCheckWindow(xcb_window_t window) const {
 }
 
 bool X11Accessibility::prefersConfigureRequests() {
+    std::uint64_t changes = clientWindows_.keptPropertyChanges();
+    if (configureRequestsFor_ && configureRequestsAt_ == changes)
+        return configureRequestsFor_->second;
     auto manager = clientWindows_.rootProperty("_NET_SUPPORTING_WM_CHECK").cardinals();
     if (manager.empty() || manager[0] == XCB_WINDOW_NONE)
         return false;
@@ -98,6 +131,7 @@ bool X11Accessibility::prefersConfigureRequests() {
             return false;
         configureRequestsFor_ = {manager[0], check.title && appliesConfigureRequestsFaster(*check.title)};
     }
+    configureRequestsAt_ = changes;
     return configureRequestsFor_->second;
 }
 
@@ -158,7 +192,8 @@ X11Accessibility::copyAttributeValues(const AXElement& element,
             return std::find(names.begin(), names.end(), attribute) != names.end();
         });
     };
-    auto window = windowFor(element, wants({axattr::title}), wants({axattr::position, axattr::size}));
+    const ClientWindow* window =
+        windowFor(element, wants({axattr::title}), wants({axattr::position, axattr::size}));
     bool alive = connection_.isAlive();
     std::vector<AXCopyResult> results;
     results.reserve(attributes.size());
@@ -189,7 +224,6 @@ AXCopyResult X11Accessibility::readSystemWide(std::string_view attribute) {
 }
 
 AXCopyResult X11Accessibility::readApplication(std::int32_t pid, std::string_view attribute) {
-    const X11Connection& x = connection_;
     if (attribute != axattr::windows && attribute != axattr::focusedWindow && attribute != axattr::role)
         return {AXError::attributeUnsupported, std::nullopt};
     // Whoever lists the windows reads their frames and titles next: one batch for all of them, kept
@@ -197,12 +231,11 @@ AXCopyResult X11Accessibility::readApplication(std::int32_t pid, std::string_vie
     bool listing = attribute == axattr::windows;
     if (listing)
         clientWindows_.holdBurst();
-    auto windows = clientWindows_.ofProcess(pid, {.title = listing, .geometry = listing});
+    Atoms atoms = this->atoms();
     AXValue::List list;
-    for (const auto& window : windows)
-        if (window.pid == pid && !window.hasType(x.atom("_NET_WM_WINDOW_TYPE_DESKTOP")) &&
-            !window.hasType(x.atom("_NET_WM_WINDOW_TYPE_DOCK")))
-            list.emplace_back(AXElement{AXElement::Kind::window, pid, static_cast<std::int64_t>(window.id)});
+    for (const ClientWindow* window : clientWindows_.ofProcess(pid, {.title = listing, .geometry = listing}))
+        if (window->pid == pid && !window->hasType(atoms.desktop) && !window->hasType(atoms.dock))
+            list.emplace_back(AXElement{AXElement::Kind::window, pid, static_cast<std::int64_t>(window->id)});
     if (list.empty() && !processExists(pid))
         return {AXError::invalidUIElement, std::nullopt};
 
@@ -217,19 +250,19 @@ AXCopyResult X11Accessibility::readApplication(std::int32_t pid, std::string_vie
     return {AXError::noValue, std::nullopt};
 }
 
-std::optional<ClientWindow> X11Accessibility::windowFor(const AXElement& element, bool title, bool geometry) {
+const ClientWindow* X11Accessibility::windowFor(const AXElement& element, bool title, bool geometry) {
     if (element.windowId <= 0 || element.windowId > 0xFFFFFFFF)
-        return std::nullopt;
-    auto window = clientWindows_.one(static_cast<xcb_window_t>(element.windowId),
-                                     {.title = title, .geometry = geometry});
+        return nullptr;
+    const ClientWindow& window = clientWindows_.viewOne(static_cast<xcb_window_t>(element.windowId),
+                                                        {.title = title, .geometry = geometry});
     if (!window.exists || window.pid != element.pid)
-        return std::nullopt;
-    return window;
+        return nullptr;
+    return &window;
 }
 
 AXCopyResult X11Accessibility::readWindow(const AXElement& element, std::string_view attribute) {
-    auto window = windowFor(element, attribute == axattr::title,
-                            attribute == axattr::position || attribute == axattr::size);
+    const ClientWindow* window = windowFor(element, attribute == axattr::title,
+                                           attribute == axattr::position || attribute == axattr::size);
     if (!window)
         return {AXError::invalidUIElement, std::nullopt};
     return attributeOf(*window, attribute);
@@ -273,10 +306,8 @@ AXError X11Accessibility::setAttributeValue(const AXElement& element, std::strin
             result = AXError::illegalArgument;
         else if (isSize && (!size || !carriable(size->width) || !carriable(size->height)))
             result = AXError::illegalArgument;
-        else if (auto window = movableWindow(element); auto* error = std::get_if<AXError>(&window))
-            result = *error;
         else
-            result = move(std::get<ClientWindow>(window), point, size);
+            result = move(element, point, size);
     }
     // As for reads: a server found gone during the call is no vanished window.
     return connection_.isAlive() ? result : AXError::apiDisabled;
@@ -296,13 +327,8 @@ AXFrameResult X11Accessibility::setFrame(const AXElement& element, AXPoint posit
     X11ClientWindows::Call call(clientWindows_);
     // What the restore read stays known until its moves are confirmed; the events keep it true.
     clientWindows_.holdBurst();
-    auto window = movableWindow(element);
-    AXError sent = AXError::success;
-    if (auto* error = std::get_if<AXError>(&window))
-        sent = *error;
-    else
-        sent = move(std::get<ClientWindow>(window), positionFits ? std::optional(position) : std::nullopt,
-                    sizeFits ? std::optional(size) : std::nullopt);
+    AXError sent = move(element, positionFits ? std::optional(position) : std::nullopt,
+                        sizeFits ? std::optional(size) : std::nullopt);
     if (!connection_.isAlive())
         sent = AXError::apiDisabled;
     if (positionFits)
@@ -312,24 +338,24 @@ AXFrameResult X11Accessibility::setFrame(const AXElement& element, AXPoint posit
     return result;
 }
 
-std::variant<ClientWindow, AXError> X11Accessibility::movableWindow(const AXElement& element) {
-    if (element.windowId <= 0 || element.windowId > 0xFFFFFFFF)
-        return AXError::invalidUIElement;
-    auto window = clientWindows_.one(static_cast<xcb_window_t>(element.windowId), {});
-    if (!window.exists || window.pid != element.pid)
-        return AXError::invalidUIElement;
-    return window;
-}
-
-AXError X11Accessibility::move(const ClientWindow& window, std::optional<AXPoint> origin,
+AXError X11Accessibility::move(const AXElement& element, std::optional<AXPoint> origin,
                                std::optional<AXSize> size) {
     const X11Connection& x = connection_;
+    // Asked before the window is looked at, which stays valid only until the next read.
+    bool managed = windowManagerSupports("_NET_MOVERESIZE_WINDOW", false);
+    bool configureRequests = managed && prefersConfigureRequests();
+    if (element.windowId <= 0 || element.windowId > 0xFFFFFFFF)
+        return AXError::invalidUIElement;
+    const ClientWindow& window = clientWindows_.viewOne(static_cast<xcb_window_t>(element.windowId), {});
+    if (!window.exists || window.pid != element.pid)
+        return AXError::invalidUIElement;
+    const xcb_window_t id = window.id;
     xcb_connection_t* c = x.get();
     auto sendToRoot = [&](xcb_atom_t type, std::array<std::uint32_t, 5> data) {
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
-        message.window = window.id;
+        message.window = id;
         message.type = type;
         for (std::size_t i = 0; i < data.size(); ++i)
             message.data.data32[i] = data[i];
@@ -344,26 +370,30 @@ AXError X11Accessibility::move(const ClientWindow& window, std::optional<AXPoint
     };
     auto side = [](double value) { return static_cast<std::uint32_t>(std::max(1L, std::lround(value))); };
 
-    if (windowManagerSupports("_NET_MOVERESIZE_WINDOW", false)) {
+    if (managed) {
         // Window managers ignore moves of maximized and full-screen windows.
-        xcb_atom_t vertical = x.atom("_NET_WM_STATE_MAXIMIZED_VERT");
-        xcb_atom_t horizontal = x.atom("_NET_WM_STATE_MAXIMIZED_HORZ");
-        xcb_atom_t fullscreen = x.atom("_NET_WM_STATE_FULLSCREEN");
+        Atoms atoms = this->atoms();
+        xcb_atom_t vertical = atoms.maximizedVertically, horizontal = atoms.maximizedHorizontally,
+                   fullscreen = atoms.fullScreen;
         auto constrained = [&](const ClientWindow& w) {
             return w.hasState(fullscreen) || w.hasState(vertical) || w.hasState(horizontal);
         };
-        ClientWindow current = window;
-        if (constrained(current)) {
+        // A copy only where the window is read again.
+        ClientWindow readAgain;
+        const ClientWindow* shown = &window;
+        if (constrained(window)) {
+            // A copy: the reads below may drop what the view points at.
+            const ClientWindow before = window;
             // A client-side-decorated window (GTK) drops its shadow margins while maximized and
             // announces them again only once it has redrawn itself restored, some 100 ms after the
             // state: a move sent before would place its shadow, not its visible frame, at the target.
             xcb_atom_t marginsAtom = x.atom("_GTK_FRAME_EXTENTS");
             bool clientDecorated =
-                !PropertyRequest(x, window.id, marginsAtom, XCB_ATOM_CARDINAL, 4).get().empty();
+                !PropertyRequest(x, before.id, marginsAtom, XCB_ATOM_CARDINAL, 4).get().empty();
             bool restored = false, marginsAnnounced = false;
             Subscription marginsWatch = x.observeEventsAtOnce([&](const xcb_generic_event_t& event) {
                 const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(event);
-                if ((event.response_type & 0x7F) == XCB_PROPERTY_NOTIFY && property.window == window.id &&
+                if ((event.response_type & 0x7F) == XCB_PROPERTY_NOTIFY && property.window == before.id &&
                     property.atom == marginsAtom && restored)
                     marginsAnnounced = true;
             });
@@ -378,12 +408,12 @@ AXError X11Accessibility::move(const ClientWindow& window, std::optional<AXPoint
             auto stateDeadline = start + std::chrono::milliseconds(250);
             auto extentsDeadline = clientDecorated ? stateDeadline : start + std::chrono::milliseconds(50);
             auto sameExtents = [&](const ClientWindow& w) {
-                return w.extents == window.extents && w.margins == window.margins &&
+                return w.extents == before.extents && w.margins == before.margins &&
                        !(clientDecorated && marginsAnnounced);
             };
-            clientWindows_.forget(window.id);
+            clientWindows_.forget(before.id);
             std::uint64_t seen = x.eventCount();
-            current = clientWindows_.one(window.id, {});
+            ClientWindow current = clientWindows_.one(before.id, {});
             while (current.exists && (constrained(current) || sameExtents(current))) {
                 restored = !constrained(current);
                 auto now = std::chrono::steady_clock::now();
@@ -393,14 +423,17 @@ AXError X11Accessibility::move(const ClientWindow& window, std::optional<AXPoint
                 if (x.eventCount() == seen)
                     x.awaitEvents(constrained(current) ? stateDeadline : extentsDeadline);
                 seen = x.eventCount();
-                current = clientWindows_.one(window.id, {});
+                current = clientWindows_.one(before.id, {});
             }
             // An announcement read after the margins were means they changed since: read them again.
             if (current.exists)
-                current = clientWindows_.one(window.id, {});
+                current = clientWindows_.one(before.id, {});
             if (!current.exists)
                 return AXError::invalidUIElement;
+            readAgain = std::move(current);
+            shown = &readAgain;
         }
+        const ClientWindow& current = *shown;
 
         // NorthWest gravity: x and y place the window manager's frame; width and height are the
         // client's. The invisible margins belong to the client, outside the visible frame.
@@ -415,7 +448,7 @@ AXError X11Accessibility::move(const ClientWindow& window, std::optional<AXPoint
             values[2] = side(size->width - e.left - e.right + m.left + m.right);
             values[3] = side(size->height - e.top - e.bottom + m.top + m.bottom);
         }
-        if (prefersConfigureRequests() && hasNorthWestGravity(current)) {
+        if (configureRequests && hasNorthWestGravity(current)) {
             // A configure request places the frame by the window's own gravity, NorthWest here.
             std::uint16_t mask = 0;
             std::uint32_t sent[4];
@@ -430,7 +463,7 @@ AXError X11Accessibility::move(const ClientWindow& window, std::optional<AXPoint
                 sent[count++] = values[2];
                 sent[count++] = values[3];
             }
-            xcb_configure_window(c, window.id, mask, sent);
+            xcb_configure_window(c, id, mask, sent);
         } else {
             constexpr std::uint32_t northWest = 1;
             std::uint32_t flags = northWest | (sourcePager << 12);
@@ -461,8 +494,8 @@ AXError X11Accessibility::move(const ClientWindow& window, std::optional<AXPoint
         values[count++] = side(size->width + m.left + m.right);
         values[count++] = side(size->height + m.top + m.bottom);
     }
-    xcb_configure_window(c, window.id, mask, values);
-    clientWindows_.forgetGeometry(window.id);
+    xcb_configure_window(c, id, mask, values);
+    clientWindows_.forgetGeometry(id);
     return x.flush() ? AXError::success : AXError::cannotComplete;
 }
 
@@ -577,10 +610,10 @@ std::vector<AXArrival> X11Accessibility::awaitFrames(const std::vector<AXFrameTa
         ids.reserve(which.size());
         for (std::size_t i : which)
             ids.push_back(idOf(i));
-        auto windows = clientWindows_.these(ids, {.geometry = true});
+        const auto& windows = clientWindows_.view(ids, {.geometry = true});
         for (std::size_t k = 0; k < which.size(); ++k) {
             std::size_t i = which[k];
-            const ClientWindow& window = windows[k];
+            const ClientWindow& window = *windows[k];
             AXArrival& arrival = arrivals[i];
             if (!window.exists) {
                 arrival.state = AXArrival::State::gone;

@@ -54,14 +54,12 @@ private:
     AXCopyResult readSystemWide(std::string_view attribute);
     AXCopyResult readApplication(std::int32_t pid, std::string_view attribute);
     AXCopyResult readWindow(const AXElement& element, std::string_view attribute);
-    // The client window behind a window element read for these attributes; absent when there is
-    // none, which every attribute answers with invalidUIElement.
-    std::optional<ClientWindow> windowFor(const AXElement& element, bool title, bool geometry);
+    // The client window behind a window element read for these attributes; null when there is
+    // none, which every attribute answers with invalidUIElement. Valid as X11ClientWindows::view's.
+    const ClientWindow* windowFor(const AXElement& element, bool title, bool geometry);
     AXCopyResult attributeOf(const ClientWindow& window, std::string_view attribute) const;
-    // The client window behind a window element, or the code that says why there is none.
-    std::variant<ClientWindow, AXError> movableWindow(const AXElement& element);
-    // Parts left absent are not changed.
-    AXError move(const ClientWindow& window, std::optional<AXPoint> origin, std::optional<AXSize> size);
+    // Moves the client window behind a window element; parts left absent are not changed.
+    AXError move(const AXElement& element, std::optional<AXPoint> origin, std::optional<AXSize> size);
     // live: and the window manager still runs (the trust check), else as its root properties say
     // (moves).
     bool windowManagerSupports(std::string_view hint, bool live) const;
@@ -73,11 +71,29 @@ private:
     // _NET_MOVERESIZE_WINDOW.
     bool prefersConfigureRequests();
 
+    // The atoms asked for at every move, looked up once.
+    struct Atoms {
+        xcb_atom_t maximizedVertically = XCB_ATOM_NONE, maximizedHorizontally = XCB_ATOM_NONE,
+                   fullScreen = XCB_ATOM_NONE, desktop = XCB_ATOM_NONE, dock = XCB_ATOM_NONE;
+    };
+    Atoms atoms() const;
+
     const X11Connection& connection_;
     X11ClientWindows& clientWindows_;
+    mutable std::optional<Atoms> atoms_;
     std::function<bool()> interrupted_;
     // The check window last asked about, and whether its window manager prefers configure requests.
     std::optional<std::pair<xcb_window_t, bool>> configureRequestsFor_;
+    // What the window manager was found to support, asked once per move, while the properties it
+    // follows from stand (X11ClientWindows::keptPropertyChanges).
+    struct Support {
+        std::string hint;
+        bool live = false;
+        bool answer = false;
+    };
+    mutable std::vector<Support> supports_;
+    mutable std::uint64_t supportsAt_ = 0;
+    std::optional<std::uint64_t> configureRequestsAt_;
 };
 
 // The subrole of a window after its _NET_WM_WINDOW_TYPE names, the most specific first; a window

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <map>
 #include <set>
 #include <xcb/res.h>
@@ -253,12 +254,22 @@ struct X11ClientWindows::State {
     // The known windows of each process front to back, while no window or the order changes.
     std::map<std::int32_t, std::vector<xcb_window_t>> owners;
     std::uint64_t windowChanges = 0;
+    std::uint64_t propertyChanges = 0;     // of root and properties
     std::optional<std::uint64_t> ownersAt; // windowChanges when owners was made
     std::vector<xcb_window_t> unkept;      // the order last read where none is kept
-    int calls = 0;                         // Call scopes open
+    // What view() last answered, and the windows it read or found gone that are kept nowhere else.
+    std::vector<const ClientWindow*> viewed;
+    std::map<xcb_window_t, ClientWindow> viewedFresh;
+    std::deque<ClientWindow> viewedGone;
+    int calls = 0; // Call scopes open
     bool pumpedInCall = false;
     bool rootSelected = false;
     std::set<xcb_atom_t> lastingRoot; // root properties kept across bursts
+    // The atoms the events are told apart by, set with rootSelected.
+    struct Atoms {
+        xcb_atom_t name, gtkApplicationId, kdeDesktopFile, pid, type, state, frameExtents, gtkFrameExtents,
+            clientListStacking, clientList, supportingWmCheck;
+    } atoms{};
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     Subscription events;
 
@@ -391,6 +402,7 @@ struct X11ClientWindows::State {
         ++windowChanges;
         // The window manager's names change when another one starts, which its events tell.
         std::erase_if(root, [this](const auto& property) { return !lastingRoot.count(property.first); });
+        ++propertyChanges;
         destroyed.clear();
     }
 };
@@ -410,6 +422,7 @@ X11ClientWindows::X11ClientWindows(X11Connection& connection)
             state->selected.erase(w);
             state->destroyed.insert(w);
             std::erase_if(state->properties, [w](const auto& property) { return property.first.first == w; });
+            ++state->propertyChanges;
             state->nodes.erase(w);
             ++state->windowChanges;
             if (state->ids)
@@ -420,27 +433,25 @@ X11ClientWindows::X11ClientWindows(X11Connection& connection)
             const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(event);
             if (property.window != rootWindow) {
                 xcb_atom_t atom = property.atom;
-                state->properties.erase({property.window, atom});
+                if (state->properties.erase({property.window, atom}))
+                    ++state->propertyChanges;
                 State::Part part = State::Part::everything;
-                if (atom == XCB_ATOM_WM_NAME || atom == connection.atom("_NET_WM_NAME"))
+                const State::Atoms& a = state->atoms;
+                if (atom == XCB_ATOM_WM_NAME || atom == a.name)
                     part = State::Part::title;
-                else if (atom == connection.atom("_GTK_APPLICATION_ID") ||
-                         atom == connection.atom("_KDE_NET_WM_DESKTOP_FILE"))
+                else if (atom == a.gtkApplicationId || atom == a.kdeDesktopFile)
                     part = State::Part::applicationIds;
                 else if (atom != XCB_ATOM_WM_CLASS && atom != XCB_ATOM_WM_TRANSIENT_FOR &&
-                         atom != XCB_ATOM_WM_NORMAL_HINTS && atom != connection.atom("_NET_WM_PID") &&
-                         atom != connection.atom("_NET_WM_WINDOW_TYPE") &&
-                         atom != connection.atom("_NET_WM_STATE") &&
-                         atom != connection.atom("_NET_FRAME_EXTENTS") &&
-                         atom != connection.atom("_GTK_FRAME_EXTENTS"))
+                         atom != XCB_ATOM_WM_NORMAL_HINTS && atom != a.pid && atom != a.type &&
+                         atom != a.state && atom != a.frameExtents && atom != a.gtkFrameExtents)
                     break; // nothing we keep
                 state->changed(property.window, event, part);
                 break;
             }
             state->root.erase(property.atom);
-            if (property.atom == connection.atom("_NET_CLIENT_LIST_STACKING") ||
-                property.atom == connection.atom("_NET_CLIENT_LIST") ||
-                property.atom == connection.atom("_NET_SUPPORTING_WM_CHECK")) {
+            ++state->propertyChanges;
+            if (property.atom == state->atoms.clientListStacking ||
+                property.atom == state->atoms.clientList || property.atom == state->atoms.supportingWmCheck) {
                 state->ids.reset();
                 ++state->windowChanges;
             }
@@ -504,6 +515,17 @@ void X11ClientWindows::begin() {
     const X11Connection& x = connection_;
     if (!state_->rootSelected) {
         internWindowAtoms(x);
+        state_->atoms = {x.atom("_NET_WM_NAME"),
+                         x.atom("_GTK_APPLICATION_ID"),
+                         x.atom("_KDE_NET_WM_DESKTOP_FILE"),
+                         x.atom("_NET_WM_PID"),
+                         x.atom("_NET_WM_WINDOW_TYPE"),
+                         x.atom("_NET_WM_STATE"),
+                         x.atom("_NET_FRAME_EXTENTS"),
+                         x.atom("_GTK_FRAME_EXTENTS"),
+                         x.atom("_NET_CLIENT_LIST_STACKING"),
+                         x.atom("_NET_CLIENT_LIST"),
+                         x.atom("_NET_SUPPORTING_WM_CHECK")};
         state_->rootSelected = true;
         state_->lastingRoot = {x.atom("_NET_SUPPORTING_WM_CHECK"), x.atom("_NET_SUPPORTED")};
         connection_.selectRootEvents(XCB_EVENT_MASK_PROPERTY_CHANGE);
@@ -548,6 +570,11 @@ void X11ClientWindows::holdBurst() {
         return;
     begin();
     state_->held = true;
+}
+
+std::uint64_t X11ClientWindows::keptPropertyChanges() {
+    begin();
+    return state_->propertyChanges;
 }
 
 std::uint64_t X11ClientWindows::currentBurst() {
@@ -918,14 +945,18 @@ std::optional<ClientWindowFields> X11ClientWindows::lacking(xcb_window_t window,
     return std::nullopt;
 }
 
-std::vector<ClientWindow> X11ClientWindows::these(const std::vector<xcb_window_t>& order,
-                                                  ClientWindowFields fields) {
-    std::vector<ClientWindow> windows;
-    windows.reserve(order.size());
+const std::vector<const ClientWindow*>& X11ClientWindows::view(const std::vector<xcb_window_t>& order,
+                                                               ClientWindowFields fields) {
+    auto& viewed = state_->viewed;
+    viewed.clear();
+    state_->viewedFresh.clear();
+    state_->viewedGone.clear();
+    viewed.reserve(order.size());
+    auto gone = [&](xcb_window_t w) { return &state_->viewedGone.emplace_back(goneWindow(w)); };
     if (!connection_.isAlive()) {
         for (auto w : order)
-            windows.push_back(goneWindow(w));
-        return windows;
+            viewed.push_back(gone(w));
+        return viewed;
     }
     begin();
     // Windows known from before only have their place read again. The events that come with those
@@ -950,7 +981,7 @@ std::vector<ClientWindow> X11ClientWindows::these(const std::vector<xcb_window_t
             if (!state_->destroyed.count(w))
                 sort(w, true);
     }
-    std::map<xcb_window_t, ClientWindow> fresh;
+    auto& fresh = state_->viewedFresh;
     if (!missing.empty())
         for (auto& window : read(missing, wanted))
             fresh.emplace(window.id, std::move(window));
@@ -960,13 +991,13 @@ std::vector<ClientWindow> X11ClientWindows::these(const std::vector<xcb_window_t
     for (std::size_t i = 0; i < order.size(); ++i) {
         xcb_window_t w = order[i];
         if (auto found = fresh.find(w); found != fresh.end())
-            windows.push_back(found->second);
+            viewed.push_back(&found->second);
         else if (auto cached = state_->windows.find(w); cached != state_->windows.end())
-            windows.push_back(cached->second.window);
+            viewed.push_back(&cached->second.window);
         else {
             if (!state_->destroyed.count(w))
                 dropped.push_back(i);
-            windows.push_back(goneWindow(w));
+            viewed.push_back(gone(w));
         }
     }
     if (!dropped.empty()) {
@@ -975,29 +1006,47 @@ std::vector<ClientWindow> X11ClientWindows::these(const std::vector<xcb_window_t
             again.push_back(order[i]);
         auto read = this->read(again, wanted);
         for (std::size_t k = 0; k < dropped.size(); ++k)
-            windows[dropped[k]] = std::move(read[k]);
+            viewed[dropped[k]] = &state_->viewedGone.emplace_back(std::move(read[k]));
     }
+    return viewed;
+}
+
+std::vector<ClientWindow> X11ClientWindows::these(const std::vector<xcb_window_t>& order,
+                                                  ClientWindowFields fields) {
+    std::vector<ClientWindow> windows;
+    windows.reserve(order.size());
+    for (const ClientWindow* window : view(order, fields))
+        windows.push_back(*window);
     return windows;
 }
 
 std::vector<ClientWindow> X11ClientWindows::all(ClientWindowFields fields) {
+    std::vector<ClientWindow> windows;
+    for (const ClientWindow* window : viewAll(fields))
+        windows.push_back(*window);
+    return windows;
+}
+
+const std::vector<const ClientWindow*>& X11ClientWindows::viewAll(ClientWindowFields fields) {
     Call call(*this);
     // A copy: the events read with the replies may change the order.
     std::vector<xcb_window_t> ids = order();
-    auto windows = these(ids, fields);
-    std::erase_if(windows, [](const ClientWindow& window) { return !window.exists; });
-    return windows;
+    view(ids, fields);
+    std::erase_if(state_->viewed, [](const ClientWindow* window) { return !window->exists; });
+    return state_->viewed;
 }
 
 std::vector<xcb_window_t> X11ClientWindows::ownedBy(std::int32_t pid, bool frontmostOnly,
                                                     ClientWindowFields fields) {
-    // Read anew when it changed, which also drops the owners. A copy: the reads may change it.
-    std::vector<xcb_window_t> ids = order();
+    // Read anew when it changed, which also drops the owners.
+    order();
     if (state_->ownersAt != state_->windowChanges) {
+        // A copy: the reads may change it.
+        std::vector<xcb_window_t> ids = order();
         // Who owns a window is known of every window read at all; the others are read for it first,
         // and every window for what the caller wants, which the next caller most likely wants too:
         // one batch for all of them instead of one for each process.
-        these(ids, fields);
+        view(ids, fields);
         // The events read with the replies may have changed the order.
         const auto& order = this->order();
         // Sorted by owner once, for every process asked about until a window or the order changes.
@@ -1022,27 +1071,27 @@ std::vector<xcb_window_t> X11ClientWindows::ownedBy(std::int32_t pid, bool front
     return found->second;
 }
 
-std::optional<ClientWindow> X11ClientWindows::frontmostOfProcess(std::int32_t pid,
-                                                                 ClientWindowFields fields) {
+const ClientWindow* X11ClientWindows::frontmostOfProcess(std::int32_t pid, ClientWindowFields fields) {
     auto owned = ownedBy(pid, true, fields);
     if (owned.empty())
-        return std::nullopt;
-    auto window = these(owned, fields).at(0);
-    if (!window.exists)
-        return std::nullopt;
-    return window;
+        return nullptr;
+    const ClientWindow* window = view(owned, fields).at(0);
+    return window->exists ? window : nullptr;
 }
 
-std::vector<ClientWindow> X11ClientWindows::ofProcess(std::int32_t pid, ClientWindowFields fields) {
-    auto windows = these(ownedBy(pid, false, fields), fields);
-    std::erase_if(windows, [](const ClientWindow& window) { return !window.exists; });
-    return windows;
+const std::vector<const ClientWindow*>& X11ClientWindows::ofProcess(std::int32_t pid,
+                                                                    ClientWindowFields fields) {
+    view(ownedBy(pid, false, fields), fields);
+    std::erase_if(state_->viewed, [](const ClientWindow* window) { return !window->exists; });
+    return state_->viewed;
+}
+
+const ClientWindow& X11ClientWindows::viewOne(xcb_window_t window, ClientWindowFields fields) {
+    return *view({window}, fields).at(0);
 }
 
 ClientWindow X11ClientWindows::one(xcb_window_t window, ClientWindowFields fields) {
-    if (!connection_.isAlive())
-        return goneWindow(window);
-    return these({window}, fields).at(0);
+    return viewOne(window, fields);
 }
 
 } // namespace virelo

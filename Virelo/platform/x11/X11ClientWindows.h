@@ -94,10 +94,18 @@ public:
     // These windows in this order, what is not known of them read in one batch; gone ones have
     // exists false.
     std::vector<ClientWindow> these(const std::vector<xcb_window_t>& windows, ClientWindowFields fields);
+
+    // The same without copies, for the many reads of a restore. What they answer is valid until the
+    // next call of this class, or of any that reads events off the connection.
+    const std::vector<const ClientWindow*>& view(const std::vector<xcb_window_t>& windows,
+                                                 ClientWindowFields fields);
+    const std::vector<const ClientWindow*>& viewAll(ClientWindowFields fields);
+    const ClientWindow& viewOne(xcb_window_t window, ClientWindowFields fields);
     // The client windows of one process front to back; only they are read for the extra fields.
-    std::vector<ClientWindow> ofProcess(std::int32_t pid, ClientWindowFields fields);
-    // The frontmost client window of one process, without copying the others; absent when it has none.
-    std::optional<ClientWindow> frontmostOfProcess(std::int32_t pid, ClientWindowFields fields);
+    const std::vector<const ClientWindow*>& ofProcess(std::int32_t pid, ClientWindowFields fields);
+    // The frontmost client window of one process, without reading the others for the fields; null
+    // when it has none.
+    const ClientWindow* frontmostOfProcess(std::int32_t pid, ClientWindowFields fields);
     // One call of the layer that reads several times: what has arrived on the socket is read at its
     // first read only, where a read each would cost more than the reads themselves. Calls nest.
     class Call {
@@ -127,6 +135,9 @@ public:
     // The same for several, those not known read in one batch; in the order asked.
     std::vector<PropertyValue>
     windowProperties(const std::vector<std::pair<xcb_window_t, std::string_view>>& wanted);
+    // Counts the changes to what rootProperty and windowProperty keep: while it stands still, they
+    // answer as they did.
+    std::uint64_t keptPropertyChanges();
     // Identifies the current burst; other parts keep what they read for as long as it lasts.
     std::uint64_t currentBurst();
     // Drops what is known of the window, after a request of ours that changes it.

@@ -258,10 +258,10 @@ std::vector<ScreenDescription> X11Screens::screens() const {
     // The docks first: a list of the windows not yet read in this burst sends the reads below ahead.
     xcb_atom_t dockType = x.atom("_NET_WM_WINDOW_TYPE_DOCK");
     std::vector<std::pair<xcb_window_t, std::string_view>> wanted;
-    for (const auto& window : clientWindows_.all({}))
-        if (window.hasType(dockType)) {
-            wanted.emplace_back(window.id, "_NET_WM_STRUT_PARTIAL");
-            wanted.emplace_back(window.id, "_NET_WM_STRUT");
+    for (const ClientWindow* window : clientWindows_.viewAll({}))
+        if (window->hasType(dockType)) {
+            wanted.emplace_back(window->id, "_NET_WM_STRUT_PARTIAL");
+            wanted.emplace_back(window->id, "_NET_WM_STRUT");
         }
     // Read ahead in this burst, with the list of windows, unless something changed since.
     std::uint64_t burst = clientWindows_.currentBurst();

@@ -12,15 +12,17 @@ std::vector<WindowDescription> X11WindowServer::onScreenWindows() const {
     X11ClientWindows::Call call(clientWindows_);
     // A restore goes on to read these windows one by one: what is read here serves it to the end.
     clientWindows_.holdBurst();
-    auto windows = clientWindows_.all({.title = true, .geometry = true, .applicationIds = true});
+    std::uint64_t burst = clientWindows_.currentBurst();
+    xcb_atom_t hidden = x.atom("_NET_WM_STATE_HIDDEN"), desktop = x.atom("_NET_WM_WINDOW_TYPE_DESKTOP"),
+               dock = x.atom("_NET_WM_WINDOW_TYPE_DOCK");
+    const auto& windows = clientWindows_.viewAll({.title = true, .geometry = true, .applicationIds = true});
     x.scheduleDispatch();
 
-    std::uint64_t burst = clientWindows_.currentBurst();
     std::vector<WindowDescription> descriptions;
-    for (const auto& window : windows) {
-        if (!window.viewable || window.hasState(x.atom("_NET_WM_STATE_HIDDEN")) ||
-            window.hasType(x.atom("_NET_WM_WINDOW_TYPE_DESKTOP")) ||
-            window.hasType(x.atom("_NET_WM_WINDOW_TYPE_DOCK")))
+    descriptions.reserve(windows.size());
+    for (const ClientWindow* each : windows) {
+        const ClientWindow& window = *each;
+        if (!window.viewable || window.hasState(hidden) || window.hasType(desktop) || window.hasType(dock))
             continue;
         WindowDescription description;
         description.number = static_cast<std::int64_t>(window.id);

@@ -14,10 +14,12 @@ std::optional<RunningApplication> X11Workspace::runningApplication(std::int32_t 
         return std::nullopt;
     X11ClientWindows::Call call(clientWindows_);
     // The identity comes from the application's frontmost window.
-    auto window = clientWindows_.frontmostOfProcess(processIdentifier, {.applicationIds = true});
+    std::uint64_t burst = clientWindows_.currentBurst();
+    const ClientWindow* window =
+        clientWindows_.frontmostOfProcess(processIdentifier, {.applicationIds = true});
     if (!window)
         return std::nullopt;
-    auto identity = applications_.identify(*window, clientWindows_.currentBurst());
+    auto identity = applications_.identify(*window, burst);
     return RunningApplication{processIdentifier, identity.identifier, identity.name};
 }
 
@@ -26,13 +28,12 @@ std::vector<RunningApplication> X11Workspace::runningApplications() const {
     if (!connection_.isAlive())
         return out;
     X11ClientWindows::Call call(clientWindows_);
-    auto windows = clientWindows_.all({.applicationIds = true});
     std::uint64_t burst = clientWindows_.currentBurst();
-    for (const auto& window : windows) {
-        if (!window.pid || *window.pid == self_.processIdentifier)
+    for (const ClientWindow* window : clientWindows_.viewAll({.applicationIds = true})) {
+        if (!window->pid || *window->pid == self_.processIdentifier)
             continue;
-        auto identity = applications_.identify(window, burst);
-        RunningApplication application{*window.pid, identity.identifier, identity.name};
+        auto identity = applications_.identify(*window, burst);
+        RunningApplication application{*window->pid, identity.identifier, identity.name};
         if (std::find(out.begin(), out.end(), application) == out.end())
             out.push_back(std::move(application));
     }
@@ -45,10 +46,12 @@ std::optional<RunningApplication> X11Workspace::applicationShowing(std::int32_t 
         windowNumber > 0xFFFFFFFF)
         return runningApplication(processIdentifier);
     X11ClientWindows::Call call(clientWindows_);
-    auto window = clientWindows_.one(static_cast<xcb_window_t>(windowNumber), {.applicationIds = true});
+    std::uint64_t burst = clientWindows_.currentBurst();
+    const ClientWindow& window =
+        clientWindows_.viewOne(static_cast<xcb_window_t>(windowNumber), {.applicationIds = true});
     if (!window.exists || window.pid != processIdentifier)
         return runningApplication(processIdentifier);
-    auto identity = applications_.identify(window, clientWindows_.currentBurst());
+    auto identity = applications_.identify(window, burst);
     return RunningApplication{processIdentifier, identity.identifier, identity.name};
 }
 
