@@ -255,6 +255,7 @@ std::vector<std::pair<std::size_t, std::size_t>> assignByCost(const EntryList& e
     std::vector<bool> entryUsed(entries.size()), windowUsed(windows.size());
     std::vector<std::pair<std::size_t, std::size_t>> assignments;
     const std::size_t wanted = std::min(entries.size(), windows.size());
+    assignments.reserve(wanted);
     auto assign = [&](const Candidate& c) {
         if (entryUsed[c.entry] || windowUsed[c.window])
             return;
@@ -277,6 +278,7 @@ std::vector<std::pair<std::size_t, std::size_t>> assignByCost(const EntryList& e
             windowsByTitle[next[windowTitles[j]]++] = static_cast<std::uint32_t>(j);
     }
     std::vector<Candidate> candidates;
+    candidates.reserve(entries.size()); // a title is mostly one window's
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (entryTitles[i] == none)
             continue;
