@@ -212,8 +212,32 @@ private:
 // Greedy one-to-one assignment by ascending cost; the assignments come out by entry position.
 std::vector<std::pair<std::size_t, std::size_t>> assignByCost(const EntryList& entries,
                                                               const WindowList& windows) {
-    // Folding is costly; each title is folded once per group, not once per candidate.
-    std::vector<std::string> entryKeys(entries.size()), windowKeys(windows.size()); // sized once: viewed
+    // Folding is costly; each title is folded once per group, not once per candidate. The keys
+    // share one string, the entries' first, then the windows'; each is known by where it ends.
+    // Layouts saved before titles were cut may hold longer ones; they compare by what is read now.
+    std::string keys;
+    std::size_t length = 0;
+    for (const auto* entry : entries)
+        length += entry->windowTitle ? text::cutTitle(*entry->windowTitle).size() : 0;
+    for (const auto* window : windows)
+        length += window->title.size();
+    keys.reserve(length); // folding an ASCII title keeps its length
+    std::vector<std::size_t> keyEnds;
+    keyEnds.reserve(entries.size() + windows.size());
+    for (const auto* entry : entries) {
+        if (entry->windowTitle)
+            text::appendComparisonKey(keys, text::cutTitle(*entry->windowTitle));
+        keyEnds.push_back(keys.size());
+    }
+    for (const auto* window : windows) {
+        text::appendComparisonKey(keys, window->title);
+        keyEnds.push_back(keys.size());
+    }
+    auto key = [&](std::size_t k) {
+        std::size_t start = k == 0 ? 0 : keyEnds[k - 1];
+        return std::string_view(keys).substr(start, keyEnds[k] - start);
+    };
+
     TextNumbers titles(entries.size() + windows.size()), applications(entries.size() + windows.size());
     constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
     std::vector<std::uint32_t> entryTitles, entryApplications, windowTitles, windowApplications;
@@ -221,10 +245,7 @@ std::vector<std::pair<std::size_t, std::size_t>> assignByCost(const EntryList& e
     entryApplications.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const SavedLayoutEntry& entry = *entries[i];
-        // Layouts saved before titles were cut may hold longer ones; they compare by what is read now.
-        if (entry.windowTitle)
-            entryKeys[i] = text::comparisonKey(text::cutTitle(*entry.windowTitle));
-        entryTitles.push_back(entryKeys[i].empty() ? none : titles.of(entryKeys[i]));
+        entryTitles.push_back(key(i).empty() ? none : titles.of(key(i)));
         if (!entry.appName || entry.appName->empty())
             entryApplications.push_back(none);
         else if (i > 0 && entries[i - 1]->appName == entry.appName) // the entries of one application
@@ -235,8 +256,7 @@ std::vector<std::pair<std::size_t, std::size_t>> assignByCost(const EntryList& e
     windowTitles.reserve(windows.size());
     windowApplications.reserve(windows.size());
     for (std::size_t j = 0; j < windows.size(); ++j) {
-        windowKeys[j] = text::comparisonKey(windows[j]->title);
-        windowTitles.push_back(titles.of(windowKeys[j]));
+        windowTitles.push_back(titles.of(key(entries.size() + j)));
         if (j > 0 && windows[j - 1]->appName == windows[j]->appName)
             windowApplications.push_back(windowApplications.back());
         else

@@ -132,16 +132,27 @@ std::string folded(std::string_view input) {
     return toUtf8(U_SUCCESS(status) ? composed : stripped);
 }
 
-std::string comparisonKey(std::string_view input) {
-    // An ASCII text is trimmed and folded in one pass over a view, into one string.
+void appendComparisonKey(std::string& out, std::string_view input) {
+    // An ASCII text is trimmed and folded in one pass over a view, straight into out.
     if (isAscii(input) && foldsAsciiPlainly()) {
         while (!input.empty() && isAsciiWhiteSpace(input.front()))
             input.remove_prefix(1);
         while (!input.empty() && isAsciiWhiteSpace(input.back()))
             input.remove_suffix(1);
-        return asciiLowercased(input);
+        const std::size_t start = out.size();
+        out.append(input);
+        for (std::size_t k = start; k < out.size(); ++k)
+            if (out[k] >= 'A' && out[k] <= 'Z')
+                out[k] = static_cast<char>(out[k] - 'A' + 'a');
+        return;
     }
-    return folded(trimmed(input));
+    out += folded(trimmed(input));
+}
+
+std::string comparisonKey(std::string_view input) {
+    std::string out;
+    appendComparisonKey(out, input);
+    return out;
 }
 
 std::size_t graphemeCount(std::string_view input) {

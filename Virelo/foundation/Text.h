@@ -25,6 +25,8 @@ bool isAscii(std::string_view input);
 
 // trimmed(), then folded(): the form in which titles, roles and subroles are compared.
 std::string comparisonKey(std::string_view input);
+// The same key appended to out: the keys of many texts can share one string.
+void appendComparisonKey(std::string& out, std::string_view input);
 
 // User-perceived characters (extended grapheme clusters).
 std::size_t graphemeCount(std::string_view input);

@@ -33,8 +33,18 @@ TEST(Text, AsciiFoldsAsOtherTextDoes) {
     icu::Locale previous = icu::Locale::getDefault();
     icu::Locale::setDefault(icu::Locale("tr", "TR"), status);
     std::string turkish = text::folded("INBOX");
+    std::string turkishKey = text::comparisonKey(" INBOX\n");
     icu::Locale::setDefault(previous, status);
     EXPECT_EQ(turkish, "\u0131nbox");
+    EXPECT_EQ(turkishKey, "\u0131nbox");
+}
+
+TEST(Text, ComparisonKeysAppendToWhatIsThere) {
+    std::string keys = "x|";
+    text::appendComparisonKey(keys, "  Mail - INBOX \n");
+    text::appendComparisonKey(keys, " \u00C4rger Caf\u00E9 ");
+    text::appendComparisonKey(keys, " \t");
+    EXPECT_EQ(keys, "x|mail - inbox" + text::comparisonKey("arger cafe"));
 }
 
 TEST(Text, CountsUserPerceivedCharacters) {
