@@ -474,9 +474,17 @@ AXError X11Accessibility::move(const AXElement& element, std::optional<AXPoint> 
             sendToRoot(x.atom("_NET_MOVERESIZE_WINDOW"), {flags, values[0], values[1], values[2], values[3]});
         }
         // The window manager's events tell what becomes of the window; until then it is where it was.
-        // The moves of a restore go out together, with the arrival check or when the loop next runs:
-        // metacity, woken for each one, takes twice as long.
-        x.scheduleDispatch();
+        // The first move of a restore goes out at once, the next ones in batches, one per 100 µs of
+        // the work between them, the rest with the arrival check or when the loop next runs: the
+        // window manager handles each batch while the next one is made, instead of all of them
+        // after the last. Woken for each move, metacity takes twice as long.
+        auto now = std::chrono::steady_clock::now();
+        if (now - lastMovesSent_ >= std::chrono::microseconds(100)) {
+            x.flush();
+            lastMovesSent_ = now;
+        } else {
+            x.scheduleDispatch();
+        }
         return x.isAlive() ? AXError::success : AXError::cannotComplete;
     }
     // Without a window manager the window is its own frame, apart from its invisible margins.

@@ -3,10 +3,10 @@
 #include "Virelo/platform/Accessibility.h"
 #include "Virelo/platform/x11/X11ClientWindows.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <utility>
-#include <variant>
 #include <xcb/xcb.h>
 
 namespace virelo {
@@ -81,6 +81,7 @@ private:
     const X11Connection& connection_;
     X11ClientWindows& clientWindows_;
     mutable std::optional<Atoms> atoms_;
+    std::chrono::steady_clock::time_point lastMovesSent_; // when move() last flushed
     std::function<bool()> interrupted_;
     // The check window last asked about, and whether its window manager prefers configure requests.
     std::optional<std::pair<xcb_window_t, bool>> configureRequestsFor_;
