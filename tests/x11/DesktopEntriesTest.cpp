@@ -1,7 +1,9 @@
 #include "Virelo/platform/x11/DesktopEntries.h"
 
+#include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace virelo;
@@ -58,5 +60,20 @@ TEST(DesktopEntries, EarlierFoldersHideLaterOnesAndSubfoldersJoinIdsWithDashes) 
     EXPECT_EQ(entries.byId("kde-konsole")->name, "Konsole");
     EXPECT_EQ(entries.byId("viewer"), std::nullopt);
     EXPECT_EQ(entries.byStartupWMClass("ed"), std::nullopt);
+    std::filesystem::remove_all(base);
+}
+
+TEST(DesktopEntries, AnApplicationInstalledLaterIsFoundOnceItsFolderIsLookedAtAgain) {
+    auto base = std::filesystem::temp_directory_path() / ("virelo-installed-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(base);
+    DesktopEntries entries({base, base / "not-there"}, "C");
+    EXPECT_EQ(entries.byId("editor"), std::nullopt);
+    std::ofstream(base / "editor.desktop") << "[Desktop Entry]\nType=Application\nName=Ed\n";
+    // The folders are looked at again at most once a second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_EQ(entries.byId("editor"), (DesktopEntry{"editor", "Ed", std::nullopt}));
+    std::filesystem::remove(base / "editor.desktop");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_EQ(entries.byId("editor"), std::nullopt);
     std::filesystem::remove_all(base);
 }

@@ -4,6 +4,7 @@
 #include "Virelo/platform/xdg/XdgBaseDirectories.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -140,6 +141,12 @@ std::optional<DesktopEntry> DesktopEntries::parse(std::string_view text, std::st
 }
 
 void DesktopEntries::refreshIfChanged() const {
+    // An application installed shows in its folder's time stamp; a look at most once a second costs
+    // the many names asked for in a restore nothing.
+    auto now = std::chrono::steady_clock::now();
+    if (loaded_ && now - lookedAt_ < std::chrono::seconds(1))
+        return;
+    lookedAt_ = now;
     std::vector<fs::file_time_type> stamps;
     for (const auto& folder : folders_) {
         std::error_code error;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -18,7 +19,8 @@ struct DesktopEntry {
     bool operator==(const DesktopEntry&) const = default;
 };
 
-// The desktop entries of the data folders, read once and reread when a folder changes. An entry of
+// The desktop entries of the data folders, read once and reread when a folder changes (looked at
+// at most once a second). An entry of
 // an earlier folder hides one with the same id in a later folder, as XDG prescribes.
 class DesktopEntries {
 public:
@@ -39,6 +41,7 @@ private:
     std::vector<std::filesystem::path> folders_;
     std::string locale_;
     mutable std::vector<std::filesystem::file_time_type> stamps_;
+    mutable std::chrono::steady_clock::time_point lookedAt_; // when the stamps were last looked at
     mutable bool loaded_ = false;
     mutable std::vector<DesktopEntry> entries_; // in precedence order, ids unique
 };
