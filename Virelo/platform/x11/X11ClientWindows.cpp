@@ -1001,6 +1001,9 @@ const std::vector<const ClientWindow*>& X11ClientWindows::view(const std::vector
         }
     }
     if (!dropped.empty()) {
+        // The read hears events, which may drop what the others point at: they point at copies.
+        for (auto& window : viewed)
+            window = &state_->viewedGone.emplace_back(*window);
         std::vector<xcb_window_t> again;
         for (std::size_t i : dropped)
             again.push_back(order[i]);
