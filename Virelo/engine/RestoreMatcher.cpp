@@ -23,6 +23,7 @@ namespace virelo {
 namespace {
 
 using EntryList = std::vector<const SavedLayoutEntry*>;
+using PlannedMove = RestoreMoves::Move;
 using WindowList = std::vector<const WindowInfo*>;
 
 // A pairing candidate: positions into the entry and window lists of one matching pass, and the
@@ -102,7 +103,7 @@ WindowGroups windowsByApplication(const std::vector<WindowInfo>& windows) {
     return groups;
 }
 
-std::vector<MatchedPair> matchGeneric(const EntryList& entries, const std::vector<WindowInfo>& windows,
+std::vector<PlannedMove> matchGeneric(const EntryList& entries, const std::vector<WindowInfo>& windows,
                                       double threshold, const DisplayRemapping& remapping) {
     if (windows.empty())
         return {};
@@ -147,14 +148,14 @@ std::vector<MatchedPair> matchGeneric(const EntryList& entries, const std::vecto
 
     WindowPlacementTranslator translator;
     std::vector<bool> entryUsed(entries.size()), windowUsed(windows.size());
-    std::vector<MatchedPair> pairs;
-    pairs.reserve(std::min(entries.size(), windows.size())); // a pair is large to move
+    std::vector<PlannedMove> pairs;
+    pairs.reserve(std::min(entries.size(), windows.size()));
     for (const auto& candidate : candidates) {
         if (entryUsed[candidate.entry] || windowUsed[candidate.window])
             continue;
         entryUsed[candidate.entry] = windowUsed[candidate.window] = true;
         const SavedLayoutEntry& entry = *entries[candidate.entry];
-        addPair(pairs, entry, windows[candidate.window], translator.translate(entry, remapping));
+        pairs.push_back({&entry, &windows[candidate.window], translator.translate(entry, remapping)});
     }
     return pairs;
 }
@@ -339,11 +340,11 @@ std::vector<std::pair<std::size_t, std::size_t>> assignByCost(const EntryList& e
     return assignments;
 }
 
-std::vector<MatchedPair> matchAppSpecific(const EntryGroups& entryGroups, const WindowGroups& windowGroups,
+std::vector<PlannedMove> matchAppSpecific(const EntryGroups& entryGroups, const WindowGroups& windowGroups,
                                           std::size_t wanted, const DisplayRemapping& remapping) {
     WindowPlacementTranslator translator;
-    std::vector<MatchedPair> pairs;
-    pairs.reserve(wanted); // a pair is large to move
+    std::vector<PlannedMove> pairs;
+    pairs.reserve(wanted);
     EntryList group;
     for (const auto& [bundle, layoutOrder] : entryGroups) {
         auto found = windowGroups.find(bundle);
@@ -356,7 +357,7 @@ std::vector<MatchedPair> matchAppSpecific(const EntryGroups& entryGroups, const 
         if (!std::is_sorted(group.begin(), group.end(), bySlot)) // saved in slot order, mostly
             std::stable_sort(group.begin(), group.end(), bySlot);
         for (auto [i, j] : assignByCost(group, found->second))
-            addPair(pairs, *group[i], *found->second[j], translator.translate(*group[i], remapping));
+            pairs.push_back({group[i], found->second[j], translator.translate(*group[i], remapping)});
     }
     return pairs;
 }
@@ -395,12 +396,26 @@ std::optional<DominantTarget> dominantTarget(const EntryList& entries, const Dis
     return best->target;
 }
 
+const WindowInfo& windowOf(const MatchedPair& pair) {
+    return pair.windowInfo;
+}
+const WindowInfo& windowOf(const PlannedMove& move) {
+    return *move.window;
+}
+
+// An extra window, the entry made for it and where it goes.
+struct Overflow {
+    SavedLayoutEntry entry;
+    const WindowInfo* window;
+    Rect target;
+};
+
 // The windows of an application with more windows than usable saved entries that `matched` left
 // unpaired, each sent to where most of that application's entries go.
-std::vector<MatchedPair> overflowFor(const EntryGroups& entryGroups, const WindowGroups& windowGroups,
-                                     const DisplayRemapping& remapping,
-                                     const std::vector<MatchedPair>& matched) {
-    std::vector<MatchedPair> pairs;
+template <typename Pair>
+std::vector<Overflow> overflowFor(const EntryGroups& entryGroups, const WindowGroups& windowGroups,
+                                  const DisplayRemapping& remapping, const std::vector<Pair>& matched) {
+    std::vector<Overflow> pairs;
     for (const auto& [bundle, group] : entryGroups) {
         auto found = windowGroups.find(bundle);
         if (found == windowGroups.end() || group.size() >= found->second.size())
@@ -411,8 +426,8 @@ std::vector<MatchedPair> overflowFor(const EntryGroups& entryGroups, const Windo
 
         std::set<std::int64_t> pairedWindowIDs;
         for (const auto& pair : matched)
-            if (pair.windowInfo.bundleIdentifier == bundle)
-                pairedWindowIDs.insert(pair.windowInfo.id);
+            if (windowOf(pair).bundleIdentifier == bundle)
+                pairedWindowIDs.insert(windowOf(pair).id);
 
         for (const WindowInfo* window : found->second) {
             if (pairedWindowIDs.contains(window->id))
@@ -424,7 +439,7 @@ std::vector<MatchedPair> overflowFor(const EntryGroups& entryGroups, const Windo
             entry.windowTitle = window->title;
             entry.displayIdentifier = target->entry->displayIdentifier;
             entry.frame = target->entry->frame;
-            addPair(pairs, std::move(entry), *window, target->frame);
+            pairs.push_back({std::move(entry), window, target->frame});
         }
     }
     return pairs;
@@ -432,25 +447,47 @@ std::vector<MatchedPair> overflowFor(const EntryGroups& entryGroups, const Windo
 
 } // namespace
 
-RestorePlan RestoreMatcher::plan(const SavedLayout& layout, const std::vector<WindowInfo>& windows,
-                                 const std::vector<DisplaySnapshot>& displays, bool withOverflow) const {
+RestoreMoves RestoreMatcher::moves(const SavedLayout& layout, const std::vector<WindowInfo>& windows,
+                                   const std::vector<DisplaySnapshot>& displays, bool withOverflow) const {
     const DisplayRemapping remapping = makeDisplayRemapping(layout, displays);
     const EntryList entries = usableEntries(layout, coordinateSanityLimit_);
-    RestorePlan plan;
+    RestoreMoves moves;
     switch (layout.kind) {
     case SavedLayoutKind::generic:
-        plan.pairs = matchGeneric(entries, windows, genericDistanceThreshold_, remapping);
+        moves.pairs = matchGeneric(entries, windows, genericDistanceThreshold_, remapping);
         break;
     case SavedLayoutKind::appSpecific: {
         const EntryGroups entryGroups = entriesByApplication(entries);
         const WindowGroups windowGroups = windowsByApplication(windows);
-        plan.pairs =
+        moves.pairs =
             matchAppSpecific(entryGroups, windowGroups, std::min(entries.size(), windows.size()), remapping);
-        if (withOverflow)
-            plan.overflow = overflowFor(entryGroups, windowGroups, remapping, plan.pairs);
+        if (!withOverflow)
+            break;
+        std::vector<Overflow> extra = overflowFor(entryGroups, windowGroups, remapping, moves.pairs);
+        // Filled before any move names one of them: the list does not grow under them.
+        moves.madeEntries.reserve(extra.size());
+        for (Overflow& overflow : extra)
+            moves.madeEntries.push_back(std::move(overflow.entry));
+        moves.overflow.reserve(extra.size());
+        for (std::size_t k = 0; k < extra.size(); ++k)
+            moves.overflow.push_back({&moves.madeEntries[k], extra[k].window, extra[k].target});
         break;
     }
     }
+    return moves;
+}
+
+RestorePlan RestoreMatcher::plan(const SavedLayout& layout, const std::vector<WindowInfo>& windows,
+                                 const std::vector<DisplaySnapshot>& displays, bool withOverflow) const {
+    RestoreMoves moves = this->moves(layout, windows, displays, withOverflow);
+    RestorePlan plan;
+    plan.pairs.reserve(moves.pairs.size()); // a pair is large to move
+    for (const PlannedMove& move : moves.pairs)
+        addPair(plan.pairs, *move.entry, *move.window, move.target);
+    plan.overflow.reserve(moves.overflow.size());
+    for (std::size_t k = 0; k < moves.overflow.size(); ++k)
+        addPair(plan.overflow, std::move(moves.madeEntries[k]), *moves.overflow[k].window,
+                moves.overflow[k].target);
     return plan;
 }
 
@@ -467,8 +504,14 @@ std::vector<MatchedPair> RestoreMatcher::overflowPairs(const SavedLayout& layout
     if (layout.kind != SavedLayoutKind::appSpecific)
         return {};
     const DisplayRemapping remapping = makeDisplayRemapping(layout, displays);
-    return overflowFor(entriesByApplication(usableEntries(layout, coordinateSanityLimit_)),
-                       windowsByApplication(windows), remapping, matched);
+    std::vector<Overflow> extra =
+        overflowFor(entriesByApplication(usableEntries(layout, coordinateSanityLimit_)),
+                    windowsByApplication(windows), remapping, matched);
+    std::vector<MatchedPair> pairs;
+    pairs.reserve(extra.size());
+    for (Overflow& overflow : extra)
+        addPair(pairs, std::move(overflow.entry), *overflow.window, overflow.target);
+    return pairs;
 }
 
 } // namespace virelo

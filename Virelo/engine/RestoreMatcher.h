@@ -5,6 +5,7 @@
 #include "Virelo/engine/RestoreResult.h"
 #include "Virelo/engine/WindowInfo.h"
 #include "Virelo/foundation/DebugInstrumentation.h"
+#include "Virelo/foundation/Rect.h"
 
 #include <optional>
 #include <vector>
@@ -15,6 +16,26 @@ namespace virelo {
 struct RestorePlan {
     std::vector<MatchedPair> pairs;
     std::vector<MatchedPair> overflow;
+};
+
+// The same plan by reference, for a restore that only reads it: each move names an entry of the
+// layout and a window that were given to RestoreMatcher::moves(), which must outlive it, or an
+// entry the plan made for an extra window, which it holds. Moves, never copies, keep those valid.
+struct RestoreMoves {
+    struct Move {
+        const SavedLayoutEntry* entry;
+        const WindowInfo* window;
+        Rect target;
+    };
+    std::vector<Move> pairs;
+    std::vector<Move> overflow;
+    std::vector<SavedLayoutEntry> madeEntries; // what the overflow moves name
+
+    RestoreMoves() = default;
+    RestoreMoves(RestoreMoves&&) = default;
+    RestoreMoves& operator=(RestoreMoves&&) = default;
+    RestoreMoves(const RestoreMoves&) = delete;
+    RestoreMoves& operator=(const RestoreMoves&) = delete;
 };
 
 // Pairs the saved entries of a layout with live windows and says where each window must go on the
@@ -46,6 +67,9 @@ public:
     // match() and, with withOverflow, overflowPairs() for its pairs, over one display remapping.
     RestorePlan plan(const SavedLayout& layout, const std::vector<WindowInfo>& windows,
                      const std::vector<DisplaySnapshot>& displays, bool withOverflow) const;
+    // plan() without copies of the entries and windows it pairs.
+    RestoreMoves moves(const SavedLayout& layout, const std::vector<WindowInfo>& windows,
+                       const std::vector<DisplaySnapshot>& displays, bool withOverflow) const;
 
 private:
     double genericDistanceThreshold_ = 500.0;

@@ -47,9 +47,9 @@ bool RestoreService::overflowEnabled() const {
     }
 }
 
-bool RestoreService::isInPlace(const MatchedPair& pair) const {
-    const Rect& w = pair.windowInfo.frame;
-    const Rect& t = pair.translatedFrame;
+bool RestoreService::isInPlace(const WindowInfo& window, const Rect& target) const {
+    const Rect& w = window.frame;
+    const Rect& t = target;
     return std::abs(w.x - t.x) <= frameMatchTolerance_ && std::abs(w.y - t.y) <= frameMatchTolerance_ &&
            std::abs(w.width - t.width) <= frameMatchTolerance_ &&
            std::abs(w.height - t.height) <= frameMatchTolerance_;
@@ -69,53 +69,55 @@ RestoreResult RestoreService::restore(const SavedLayout& layout) {
         return RestoreResult(n, 0, n, {std::string(noWindowsMessage)});
 
     const std::vector<DisplaySnapshot> displays = displaySnapshotProvider_->currentSnapshot().displays;
-    const auto [pairs, overflow] = matcher_.plan(layout, windows, displays, overflowEnabled());
+    // By reference: the plan names the layout's entries and the windows above, which outlive it.
+    const RestoreMoves plan = matcher_.moves(layout, windows, displays, overflowEnabled());
+    const std::vector<RestoreMoves::Move>& pairs = plan.pairs;
 
     std::vector<std::string> errors;
     std::int64_t succeeded = 0;
     // The pairs moved, in the order of the moves, for the check that they got there.
     struct Moved {
-        const MatchedPair* pair;
+        const RestoreMoves::Move* pair;
         bool overflow;
     };
     std::vector<Moved> moved;
     // Asked to end, the restore stops before its next move; what was moved is still confirmed.
     auto stopping = [&] { return interrupted_ && interrupted_(); };
-    for (const MatchedPair& pair : pairs) {
+    for (const RestoreMoves::Move& pair : pairs) {
         if (stopping())
             break;
-        if (isInPlace(pair)) {
+        const WindowInfo& window = *pair.window;
+        if (isInPlace(window, pair.target)) {
             ++succeeded;
             continue;
         }
-        const std::optional<std::int32_t> pid = pidResolver_->resolvePID(pair.windowInfo);
+        const std::optional<std::int32_t> pid = pidResolver_->resolvePID(window);
         if (!pid) {
-            errors.push_back("Could not resolve PID for " + pair.windowInfo.appName);
+            errors.push_back("Could not resolve PID for " + window.appName);
             continue;
         }
-        const WindowMoveOutcome outcome =
-            windowMover_->moveWindow(*pid, pair.savedEntry, pair.windowInfo, pair.translatedFrame);
+        const WindowMoveOutcome outcome = windowMover_->moveWindow(*pid, *pair.entry, window, pair.target);
         if (outcome.isMoved()) {
             ++succeeded;
             moved.push_back({&pair, false});
         } else
-            errors.push_back(pair.windowInfo.appName + ": " + outcome.message);
+            errors.push_back(window.appName + ": " + outcome.message);
     }
 
-    for (const MatchedPair& pair : overflow) {
+    for (const RestoreMoves::Move& pair : plan.overflow) {
         if (stopping())
             break;
-        if (isInPlace(pair))
+        const WindowInfo& window = *pair.window;
+        if (isInPlace(window, pair.target))
             continue;
-        const std::optional<std::int32_t> pid = pidResolver_->resolvePID(pair.windowInfo);
+        const std::optional<std::int32_t> pid = pidResolver_->resolvePID(window);
         if (!pid)
             continue;
-        const WindowMoveOutcome outcome =
-            windowMover_->moveWindow(*pid, pair.savedEntry, pair.windowInfo, pair.translatedFrame);
+        const WindowMoveOutcome outcome = windowMover_->moveWindow(*pid, *pair.entry, window, pair.target);
         if (outcome.isMoved())
             moved.push_back({&pair, true});
         else
-            errors.push_back(pair.windowInfo.appName + ": overflow cluster move failed: " + outcome.message);
+            errors.push_back(window.appName + ": overflow cluster move failed: " + outcome.message);
     }
 
     // A move accepted is not yet a window where it belongs: a window manager may refuse it.
@@ -123,12 +125,12 @@ RestoreResult RestoreService::restore(const SavedLayout& layout) {
     for (std::size_t i = 0; i < arrivals.size() && i < moved.size(); ++i) {
         if (!arrivals[i])
             continue;
-        const MatchedPair& pair = *moved[i].pair;
+        const WindowInfo& window = *moved[i].pair->window;
         if (moved[i].overflow) {
-            errors.push_back(pair.windowInfo.appName + ": overflow cluster move failed: " + *arrivals[i]);
+            errors.push_back(window.appName + ": overflow cluster move failed: " + *arrivals[i]);
         } else {
             --succeeded;
-            errors.push_back(pair.windowInfo.appName + ": " + *arrivals[i]);
+            errors.push_back(window.appName + ": " + *arrivals[i]);
         }
     }
 

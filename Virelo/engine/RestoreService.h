@@ -62,7 +62,7 @@ public:
 
 private:
     bool overflowEnabled() const;
-    bool isInPlace(const MatchedPair& pair) const;
+    bool isInPlace(const WindowInfo& window, const Rect& target) const;
 
     double frameMatchTolerance_ = 2.0;
     const WindowListProviding* windowProvider_;

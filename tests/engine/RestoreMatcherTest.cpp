@@ -518,5 +518,41 @@ TEST_F(RestoreMatcherTest, APlanHoldsThePairsAndTheirOverflowOnlyWhenAsked) {
         EXPECT_EQ(pair.translatedFrame, (Rect{500, 0, 400, 300}));
 }
 
+// The moves of a restore are the plan's pairs by reference: into the layout and the window list
+// given, and into the plan's own entries for the extra windows, which a move of the plan keeps.
+TEST_F(RestoreMatcherTest, MovesNameWhatThePlanPairsWhereItIs) {
+    const auto saved = layout(SavedLayoutKind::appSpecific,
+                              {entry("org.a", {500, 0, 400, 300}, "One"), entry("org.a", {0, 0, 400, 300})});
+    std::vector<WindowInfo> windows;
+    for (std::int64_t id = 1; id <= 4; ++id)
+        windows.push_back(window(id, "org.a", {0, 0, 400, 300}, "w" + std::to_string(id)));
+    const RestorePlan plan = matcher.plan(saved, windows, displays, true);
+    RestoreMoves moves = matcher.moves(saved, windows, displays, true);
+
+    ASSERT_EQ(moves.pairs.size(), plan.pairs.size());
+    for (std::size_t k = 0; k < plan.pairs.size(); ++k) {
+        const auto& move = moves.pairs[k];
+        EXPECT_TRUE(move.entry >= saved.entries.data() &&
+                    move.entry < saved.entries.data() + saved.entries.size());
+        EXPECT_TRUE(move.window >= windows.data() && move.window < windows.data() + windows.size());
+        EXPECT_EQ(*move.entry, plan.pairs[k].savedEntry);
+        EXPECT_EQ(*move.window, plan.pairs[k].windowInfo);
+        EXPECT_EQ(move.target, plan.pairs[k].translatedFrame);
+    }
+
+    const RestoreMoves kept = std::move(moves);
+    ASSERT_EQ(kept.overflow.size(), plan.overflow.size());
+    ASSERT_EQ(kept.madeEntries.size(), plan.overflow.size());
+    for (std::size_t k = 0; k < plan.overflow.size(); ++k) {
+        const auto& move = kept.overflow[k];
+        EXPECT_EQ(move.entry, &kept.madeEntries[k]);
+        SavedLayoutEntry made = *move.entry;
+        made.id = plan.overflow[k].savedEntry.id; // each plan makes fresh ones
+        EXPECT_EQ(made, plan.overflow[k].savedEntry);
+        EXPECT_EQ(*move.window, plan.overflow[k].windowInfo);
+        EXPECT_EQ(move.target, plan.overflow[k].translatedFrame);
+    }
+}
+
 } // namespace
 } // namespace virelo
