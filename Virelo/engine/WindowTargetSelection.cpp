@@ -53,11 +53,24 @@ public:
         return out;
     }
 
+    bool frameMatches(std::size_t i) const {
+        const auto& frame = candidates_[i].frame;
+        return frame && framesWithin(*frame, window_.frame, tolerance_);
+    }
     Indices frameMatches() const {
-        return where([&](std::size_t i) {
-            const auto& frame = candidates_[i].frame;
-            return frame && framesWithin(*frame, window_.frame, tolerance_);
-        });
+        return where([&](std::size_t i) { return frameMatches(i); });
+    }
+    // The one candidate whose frame matches, when exactly one does: the rule that decides most
+    // moves, answered without a list.
+    std::optional<std::size_t> onlyFrameMatch() const {
+        std::optional<std::size_t> found;
+        for (std::size_t i = 0; i < candidates_.size(); ++i)
+            if (frameMatches(i)) {
+                if (found)
+                    return std::nullopt;
+                found = i;
+            }
+        return found;
     }
 
     bool hasLookupTitle() const { return !lookupTitle().empty(); }
@@ -199,9 +212,9 @@ std::optional<std::size_t> WindowTargetSelection::select(const std::vector<AXWin
                                                          const WindowInfo& window, double tolerance) {
     Selection s(candidates, entry, window, tolerance);
 
+    if (auto only = s.onlyFrameMatch())
+        return only;
     Indices frames = s.frameMatches();
-    if (frames.size() == 1)
-        return frames.front();
 
     if (s.hasLookupTitle()) {
         auto decideByTitle = [&](const Indices& titled) -> std::optional<std::size_t> {
