@@ -84,18 +84,34 @@ using WindowGroups = std::map<std::string_view, WindowList>;
 // Entries by bundle identifier, layout order kept within a group; entries without one drop out.
 EntryGroups entriesByApplication(const EntryList& entries) {
     EntryGroups groups;
-    for (const auto* entry : entries)
-        if (entry->bundleIdentifier)
-            groups[*entry->bundleIdentifier].push_back(entry);
+    EntryList* last = nullptr; // the entries of one application mostly come one after another
+    std::string_view lastBundle;
+    for (const auto* entry : entries) {
+        if (!entry->bundleIdentifier)
+            continue;
+        if (!last || *entry->bundleIdentifier != lastBundle) {
+            lastBundle = *entry->bundleIdentifier;
+            last = &groups[lastBundle];
+        }
+        last->push_back(entry);
+    }
     return groups;
 }
 
 // Windows by bundle identifier, each group in ascending window number; windows without one drop out.
 WindowGroups windowsByApplication(const std::vector<WindowInfo>& windows) {
     WindowGroups groups;
-    for (const auto& window : windows)
-        if (window.bundleIdentifier)
-            groups[*window.bundleIdentifier].push_back(&window);
+    WindowList* last = nullptr; // so do the windows, listed by application name
+    std::string_view lastBundle;
+    for (const auto& window : windows) {
+        if (!window.bundleIdentifier)
+            continue;
+        if (!last || *window.bundleIdentifier != lastBundle) {
+            lastBundle = *window.bundleIdentifier;
+            last = &groups[lastBundle];
+        }
+        last->push_back(&window);
+    }
     auto byNumber = [](const WindowInfo* a, const WindowInfo* b) { return a->id < b->id; };
     for (auto& [bundle, group] : groups)
         if (!std::is_sorted(group.begin(), group.end(), byNumber)) // often they are: no buffer then
