@@ -182,6 +182,44 @@ TEST_F(X11ClientWindowsTest, AWindowThatChangesWhileOthersAreReadIsReadAgainNotT
     EXPECT_TRUE(both[1].exists);
 }
 
+// The read again hears events of its own, which may drop a window the list had already taken.
+TEST_F(X11ClientWindowsTest, AWindowDroppedWhileAnotherIsReadAgainStaysInTheListAsItWasRead) {
+    auto window = [&] {
+        xcb_window_t w = script->createWindow(300, 300, 200, 100);
+        created.push_back(w);
+        return w;
+    };
+    xcb_window_t kept = window(), changed = window(), unknown = window();
+    ASSERT_TRUE(script->waitUntilSettled(loop, {kept, changed, unknown}));
+    X11ClientWindows::Call call(*clientWindows);
+    ASSERT_TRUE(clientWindows->one(kept, {}).exists);
+    ASSERT_TRUE(clientWindows->one(changed, {}).exists);
+    static const char changedClass[] = "changed\0Changed";
+    static const char keptClass[] = "later\0Later";
+    // The change of one comes with the replies for the unknown one. Once it is heard, the other is
+    // changed through the same connection, so that its event comes with the replies of the read again.
+    script->setProperty(changed, "WM_CLASS", XCB_ATOM_STRING, 8, changedClass, sizeof changedClass);
+    script->sync();
+    bool heard = false;
+    Subscription watch = connection->observeEventsAtOnce([&](const xcb_generic_event_t& event) {
+        const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+        if (heard || (event.response_type & 0x7F) != XCB_PROPERTY_NOTIFY || property.window != changed)
+            return;
+        heard = true;
+        xcb_change_property(connection->get(), XCB_PROP_MODE_REPLACE, kept, XCB_ATOM_WM_CLASS,
+                            XCB_ATOM_STRING, 8, sizeof keptClass, keptClass);
+    });
+    auto windows = clientWindows->these({kept, changed, unknown}, {});
+    ASSERT_TRUE(heard);
+    ASSERT_EQ(windows.size(), 3u);
+    EXPECT_TRUE(windows[0].exists);
+    EXPECT_EQ(windows[0].id, kept);
+    EXPECT_TRUE(windows[1].exists);
+    EXPECT_EQ(windows[1].wmClass, "Changed");
+    EXPECT_TRUE(windows[2].exists);
+    EXPECT_EQ(clientWindows->one(kept, {}).wmClass, "Later");
+}
+
 // A window inside a frame of another client's making, as a reparenting window manager keeps them:
 // when the frame moves or is unmapped the window itself hears nothing.
 TEST_F(X11ClientWindowsTest, WhereAWindowStandsAndWhetherItIsShownAreReadAgainInEachTask) {
