@@ -378,9 +378,8 @@ AXError X11Accessibility::move(const AXElement& element, std::optional<AXPoint> 
         auto constrained = [&](const ClientWindow& w) {
             return w.hasState(fullscreen) || w.hasState(vertical) || w.hasState(horizontal);
         };
-        // A copy only where the window is read again.
-        ClientWindow readAgain;
-        const ClientWindow* shown = &window;
+        // Held only where the window is read again.
+        std::optional<ClientWindow> readAgain;
         if (constrained(window)) {
             // A copy: the reads below may drop what the view points at.
             const ClientWindow before = window;
@@ -431,9 +430,8 @@ AXError X11Accessibility::move(const AXElement& element, std::optional<AXPoint> 
             if (!current.exists)
                 return AXError::invalidUIElement;
             readAgain = std::move(current);
-            shown = &readAgain;
         }
-        const ClientWindow& current = *shown;
+        const ClientWindow& current = readAgain ? *readAgain : window;
 
         // NorthWest gravity: x and y place the window manager's frame; width and height are the
         // client's. The invisible margins belong to the client, outside the visible frame.

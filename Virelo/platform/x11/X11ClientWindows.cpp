@@ -527,7 +527,7 @@ void X11ClientWindows::begin() {
                          x.atom("_NET_CLIENT_LIST"),
                          x.atom("_NET_SUPPORTING_WM_CHECK")};
         state_->rootSelected = true;
-        state_->lastingRoot = {x.atom("_NET_SUPPORTING_WM_CHECK"), x.atom("_NET_SUPPORTED")};
+        state_->lastingRoot = {state_->atoms.supportingWmCheck, x.atom("_NET_SUPPORTED")};
         connection_.selectRootEvents(XCB_EVENT_MASK_PROPERTY_CHANGE);
     }
     // What has arrived so far keeps the burst true; a call of several reads asks once. The calls of
