@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -76,23 +75,9 @@ DisplaySnapshotCollection DisplaySnapshotProvider::currentSnapshot() const {
         collection.displays.push_back(std::move(display));
     }
 
-    auto& displays = collection.displays;
-    if (displays.size() < 2)
-        return collection;
-    // Each identifier is written once, not once per comparison; the displays then move once.
-    std::vector<std::string> keys;
-    keys.reserve(displays.size());
-    for (const auto& display : displays)
-        keys.push_back(display.fallbackID());
-    std::vector<std::size_t> order(displays.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
-    std::vector<DisplaySnapshot> sorted;
-    sorted.reserve(displays.size());
-    for (std::size_t i : order)
-        sorted.push_back(std::move(displays[i]));
-    displays = std::move(sorted);
+    std::stable_sort(
+        collection.displays.begin(), collection.displays.end(),
+        [](const DisplaySnapshot& a, const DisplaySnapshot& b) { return a.fallbackID() < b.fallbackID(); });
     return collection;
 }
 

@@ -41,6 +41,22 @@ bool isAsciiWhiteSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// The ASCII white space at both ends left out.
+std::string_view trimmedAscii(std::string_view input) {
+    while (!input.empty() && isAsciiWhiteSpace(input.front()))
+        input.remove_prefix(1);
+    while (!input.empty() && isAsciiWhiteSpace(input.back()))
+        input.remove_suffix(1);
+    return input;
+}
+
+// Lowers the ASCII letters of text from start on.
+void lowerAscii(std::string& text, std::size_t start = 0) {
+    for (std::size_t k = start; k < text.size(); ++k)
+        if (text[k] >= 'A' && text[k] <= 'Z')
+            text[k] = static_cast<char>(text[k] - 'A' + 'a');
+}
+
 } // namespace
 
 bool isAscii(std::string_view input) {
@@ -62,13 +78,8 @@ std::string_view cutTitle(std::string_view title) {
 std::string trimmed(std::string_view input) {
     // Most titles are ASCII, for which the Unicode steps come down to a few byte tests: no marks to
     // strip, nothing to compose or decompose.
-    if (isAscii(input)) {
-        while (!input.empty() && isAsciiWhiteSpace(input.front()))
-            input.remove_prefix(1);
-        while (!input.empty() && isAsciiWhiteSpace(input.back()))
-            input.remove_suffix(1);
-        return std::string(input);
-    }
+    if (isAscii(input))
+        return std::string(trimmedAscii(input));
     icu::UnicodeString value = fromUtf8(input);
     int32_t start = 0;
     int32_t end = value.length();
@@ -99,9 +110,7 @@ bool foldsAsciiPlainly() {
 
 std::string asciiLowercased(std::string_view input) {
     std::string lower(input);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+    lowerAscii(lower);
     return lower;
 }
 
@@ -135,15 +144,9 @@ std::string folded(std::string_view input) {
 void appendComparisonKey(std::string& out, std::string_view input) {
     // An ASCII text is trimmed and folded in one pass over a view, straight into out.
     if (isAscii(input) && foldsAsciiPlainly()) {
-        while (!input.empty() && isAsciiWhiteSpace(input.front()))
-            input.remove_prefix(1);
-        while (!input.empty() && isAsciiWhiteSpace(input.back()))
-            input.remove_suffix(1);
         const std::size_t start = out.size();
-        out.append(input);
-        for (std::size_t k = start; k < out.size(); ++k)
-            if (out[k] >= 'A' && out[k] <= 'Z')
-                out[k] = static_cast<char>(out[k] - 'A' + 'a');
+        out.append(trimmedAscii(input));
+        lowerAscii(out, start);
         return;
     }
     out += folded(trimmed(input));
